@@ -1,0 +1,130 @@
+#include "win32/cp936.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+BOOL WINAPI IsDBCSLeadByte(BYTE testChar) { return testChar >= 0x81 && testChar <= 0xFE; }
+
+namespace {
+// Length in bytes of the character that starts at p: 2 for a lead byte followed by a trail
+// byte, 1 otherwise (a lead byte before the terminator stands alone).
+size_t CharLength(const unsigned char* p) {
+    return (IsDBCSLeadByte(p[0]) && p[1] != 0) ? 2 : 1;
+}
+
+// One conversion descriptor per thread and direction; iconv descriptors are not shareable.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts all of text; on an unconvertible sequence calls onError, which may append a
+    // replacement and return how many input bytes to skip, or 0 to fail.
+    template <typename OnError>
+    bool Convert(std::string_view text, std::string& out, OnError onError) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(text.data());
+        size_t inLeft = text.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof(buffer);
+            size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, outPtr - buffer);
+            if (rc != static_cast<size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            size_t skip = onError(reinterpret_cast<const unsigned char*>(in), inLeft, out);
+            if (skip == 0) return false;
+            in += skip;
+            inLeft -= skip;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& FromCp936() {
+    thread_local Converter converter("UTF-8", "GBK");
+    return converter;
+}
+
+Converter& ToCp936() {
+    thread_local Converter converter("GBK", "UTF-8");
+    return converter;
+}
+}  // namespace
+
+unsigned char* _mbsstr(const unsigned char* str, const unsigned char* sub) {
+    size_t subLength = std::strlen(reinterpret_cast<const char*>(sub));
+    if (subLength == 0) return const_cast<unsigned char*>(str);
+    for (const unsigned char* p = str; *p != 0; p += CharLength(p))
+        if (std::strncmp(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(sub), subLength) == 0)
+            return const_cast<unsigned char*>(p);
+    return nullptr;
+}
+
+unsigned char* _mbschr(const unsigned char* str, unsigned int c) {
+    for (const unsigned char* p = str; *p != 0; p += CharLength(p))
+        if (CharLength(p) == 1 ? *p == c : ((p[0] << 8) | p[1]) == c) return const_cast<unsigned char*>(p);
+    return c == 0 ? const_cast<unsigned char*>(str + std::strlen(reinterpret_cast<const char*>(str))) : nullptr;
+}
+
+unsigned char* _mbsrchr(const unsigned char* str, unsigned int c) {
+    const unsigned char* last = nullptr;
+    for (const unsigned char* p = str; *p != 0; p += CharLength(p))
+        if (CharLength(p) == 1 ? *p == c : ((p[0] << 8) | p[1]) == c) last = p;
+    return const_cast<unsigned char*>(last);
+}
+
+namespace qel {
+const char* MbsStr(const char* str, const char* sub) {
+    return reinterpret_cast<const char*>(
+        _mbsstr(reinterpret_cast<const unsigned char*>(str), reinterpret_cast<const unsigned char*>(sub)));
+}
+
+const char* MbsChr(const char* str, char c) {
+    return reinterpret_cast<const char*>(
+        _mbschr(reinterpret_cast<const unsigned char*>(str), static_cast<unsigned char>(c)));
+}
+
+const char* MbsRChr(const char* str, char c) {
+    return reinterpret_cast<const char*>(
+        _mbsrchr(reinterpret_cast<const unsigned char*>(str), static_cast<unsigned char>(c)));
+}
+
+const char* MbsLastSeparator(const char* str) {
+    const char* last = nullptr;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(str); *p != 0; p += CharLength(p))
+        if (*p == '\\' || *p == '/') last = reinterpret_cast<const char*>(p);
+    return last;
+}
+
+std::string Cp936ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3 / 2);
+    FromCp936().Convert(text, out, [](const unsigned char*, size_t, std::string& sink) -> size_t {
+        sink += "\xEF\xBF\xBD";
+        return 1;
+    });
+    return out;
+}
+
+bool Utf8ToCp936(std::string_view text, std::string& out) {
+    std::string converted;
+    converted.reserve(text.size());
+    bool ok = ToCp936().Convert(text, converted, [](const unsigned char*, size_t, std::string&) -> size_t { return 0; });
+    if (!ok) return false;
+    out = std::move(converted);
+    return true;
+}
+}  // namespace qel

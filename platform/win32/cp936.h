@@ -1,0 +1,36 @@
+// Code page 936 (GB2312/GBK), the process's ANSI code page: the lead-byte test, searches that
+// step over double-byte characters (a trail byte, which may be 0x5C '\', never matches), and
+// conversion to and from UTF-8 at the platform's edges. Pure functions; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "win32/types.h"
+
+#define CP_ACP 0u
+#define CP_UTF8 65001u
+
+WINBASEAPI BOOL WINAPI IsDBCSLeadByte(BYTE testChar);
+
+// The CRT's multibyte searches: the first occurrence of a substring or character, and the
+// last occurrence of a character, counting only whole characters.
+QEL_EXTERN_C QEL_API unsigned char* _mbsstr(const unsigned char* str, const unsigned char* sub);
+QEL_EXTERN_C QEL_API unsigned char* _mbschr(const unsigned char* str, unsigned int c);
+QEL_EXTERN_C QEL_API unsigned char* _mbsrchr(const unsigned char* str, unsigned int c);
+
+namespace qel {
+// Narrow-string forms of the searches above; null when absent.
+QEL_API const char* MbsStr(const char* str, const char* sub);
+QEL_API const char* MbsChr(const char* str, char c);
+QEL_API const char* MbsRChr(const char* str, char c);
+// The last '\' or '/' of a path, stepping over double-byte characters; null when none.
+QEL_API const char* MbsLastSeparator(const char* str);
+
+// Code page 936 to UTF-8. Bytes that code page 936 does not define become U+FFFD, so text
+// from outside can always be shown.
+QEL_API std::string Cp936ToUtf8(std::string_view text);
+// UTF-8 to code page 936. Fails (false, out untouched) when the text is not valid UTF-8 or
+// holds a character that code page 936 cannot represent: nothing is replaced by '?'.
+QEL_API bool Utf8ToCp936(std::string_view text, std::string& out);
+}  // namespace qel
