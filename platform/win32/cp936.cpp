@@ -75,14 +75,14 @@ unsigned char* _mbsstr(const unsigned char* str, const unsigned char* sub) {
 
 unsigned char* _mbschr(const unsigned char* str, unsigned int c) {
     for (const unsigned char* p = str; *p != 0; p += CharLength(p))
-        if (CharLength(p) == 1 ? *p == c : ((p[0] << 8) | p[1]) == c) return const_cast<unsigned char*>(p);
+        if (CharLength(p) == 1 ? *p == c : static_cast<unsigned int>((p[0] << 8) | p[1]) == c) return const_cast<unsigned char*>(p);
     return c == 0 ? const_cast<unsigned char*>(str + std::strlen(reinterpret_cast<const char*>(str))) : nullptr;
 }
 
 unsigned char* _mbsrchr(const unsigned char* str, unsigned int c) {
     const unsigned char* last = nullptr;
     for (const unsigned char* p = str; *p != 0; p += CharLength(p))
-        if (CharLength(p) == 1 ? *p == c : ((p[0] << 8) | p[1]) == c) last = p;
+        if (CharLength(p) == 1 ? *p == c : static_cast<unsigned int>((p[0] << 8) | p[1]) == c) last = p;
     return const_cast<unsigned char*>(last);
 }
 
