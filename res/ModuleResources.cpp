@@ -1,0 +1,3 @@
+#include "res/ModuleResources.h"
+
+ModuleResourceTable GetModuleResourceTable() { return ModuleResourceTable{nullptr, 0}; }

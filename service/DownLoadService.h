@@ -1,0 +1,34 @@
+// CDownLoadService: the object behind IDownLoadService. It owns at most one mission window,
+// made on the first request with a record and kept for the service's life. Every operation
+// runs on the lobby's UI thread; the service has no lock and no thread of its own.
+#pragma once
+
+#include "service/ArrayTemplate.h"
+#include "service/DownLoadMissionSink.h"
+#include "service/IDownLoadService.h"
+
+class CDownLoadMission;
+
+class CDownLoadService : public IDownLoadService, public IDownLoadMissionSink {
+public:
+    CDownLoadService();
+    virtual ~CDownLoadService();
+
+    bool STDMETHODCALLTYPE IsValid() override;
+    bool STDMETHODCALLTYPE Release() override;
+    void* STDMETHODCALLTYPE QueryInterface(const IID& Guid, DWORD dwQueryVer) override;
+
+    int32_t STDMETHODCALLTYPE GetDownLoadMissionCount() override;
+    bool STDMETHODCALLTYPE SetDownLoadServiceSink(IUnknownEx* pIUnknownEx) override;
+    int32_t STDMETHODCALLTYPE AddDownLoadRequest(DWORD dwUserData, tagDownLoadRequest* pDownLoadRequest) override;
+    bool STDMETHODCALLTYPE ReloadSkin() override;
+
+    void STDMETHODCALLTYPE OnMissionFinish(int32_t nResult, CDownLoadMission* pDownLoadMission) override;
+
+private:
+    DWORD m_dwServiceData;
+    IDownLoadServiceSink* m_pIDownLoadServiceSink;
+    CArrayTemplate<CDownLoadMission*, CDownLoadMission* const&> m_MissionArray1;
+    CArrayTemplate<CDownLoadMission*, CDownLoadMission* const&> m_MissionArray2;
+    CDownLoadMission* m_pDownLoadMission;
+};

@@ -1,0 +1,44 @@
+#include "service/ModuleEntry.h"
+
+#include "afx/extension.h"
+#include "res/ModuleResources.h"
+#include "service/ServiceRegistry.h"
+#include "win32/modules.h"
+#include "win32/resources.h"
+
+namespace {
+AFX_EXTENSION_MODULE g_DownLoadModule = {FALSE, nullptr, nullptr};
+bool g_bRegistered = false;
+
+// A Linux library's constructor cannot make its load fail: a failed registration leaves the
+// module loaded but unusable, and the factory answers null.
+__attribute__((constructor)) void ProcessAttach() {
+    HMODULE hModule = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ProcessAttach), &hModule);
+    OnModuleProcessAttach(hModule);
+}
+
+__attribute__((destructor)) void ProcessDetach() { OnModuleProcessDetach(); }
+}  // namespace
+
+bool OnModuleProcessAttach(HMODULE hModule) {
+    if (g_bRegistered) return true;
+    if (!AfxInitExtensionModule(g_DownLoadModule, hModule)) return false;
+    ModuleResourceTable resources = GetModuleResourceTable();
+    qel::RegisterModuleResources(hModule, resources.entries, resources.count);
+    // The framework owns the library object from here on.
+    new CDynLinkLibrary(g_DownLoadModule, FALSE);
+    g_bRegistered = true;
+    return true;
+}
+
+void OnModuleProcessDetach() {
+    if (!g_bRegistered) return;
+    StopAllServiceMissions();
+    AfxTermExtensionModule(g_DownLoadModule, FALSE);
+    qel::UnregisterModuleResources(g_DownLoadModule.hModule);
+    g_bRegistered = false;
+}
+
+bool IsModuleRegistered() { return g_bRegistered; }
