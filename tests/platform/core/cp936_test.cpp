@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "win32/cp936.h"
+
+namespace {
+// "乗" in code page 936: its trail byte is 0x5C, the backslash.
+constexpr const char* kTrail5C = "\x81\x5C";
+
+TEST(Cp936, LeadBytesAre81ToFE) {
+    EXPECT_FALSE(IsDBCSLeadByte(0x80));
+    EXPECT_TRUE(IsDBCSLeadByte(0x81));
+    EXPECT_TRUE(IsDBCSLeadByte(0xFE));
+    EXPECT_FALSE(IsDBCSLeadByte(0xFF));
+    EXPECT_FALSE(IsDBCSLeadByte('\\'));
+}
+
+TEST(Cp936, SearchesNeverMatchATrailByte) {
+    std::string name = std::string("a") + kTrail5C + "b";
+    EXPECT_EQ(qel::MbsChr(name.c_str(), '\\'), nullptr);
+    EXPECT_EQ(qel::MbsStr(name.c_str(), "\\b"), nullptr);
+    EXPECT_EQ(qel::MbsLastSeparator(name.c_str()), nullptr);
+
+    std::string path = std::string("x\\") + kTrail5C + "\\..\\y";
+    const char* hit = qel::MbsStr(path.c_str(), "\\..\\");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit - path.c_str(), 4);
+    EXPECT_EQ(qel::MbsLastSeparator(path.c_str()) - path.c_str(), 7);
+    EXPECT_EQ(qel::MbsRChr(path.c_str(), '\\') - path.c_str(), 7);
+}
+
+TEST(Cp936, SearchFindsPrefixAndMisses) {
+    EXPECT_EQ(qel::MbsStr("abc", ""), std::string("abc"));
+    EXPECT_EQ(qel::MbsStr("abc", "abcd"), nullptr);
+    EXPECT_STREQ(qel::MbsStr("Go[beta]", "["), "[beta]");
+}
+
+TEST(Cp936, ConvertsBothWays) {
+    EXPECT_EQ(qel::Cp936ToUtf8("\xCB\xCE\xCC\xE5"), "宋体");
+    std::string back;
+    ASSERT_TRUE(qel::Utf8ToCp936("宋体/a.txt", back));
+    EXPECT_EQ(back, "\xCB\xCE\xCC\xE5/a.txt");
+}
+
+TEST(Cp936, RefusesWhatItCannotHold) {
+    std::string out = "unchanged";
+    EXPECT_FALSE(qel::Utf8ToCp936("emoji \xF0\x9F\x98\x80", out));
+    EXPECT_FALSE(qel::Utf8ToCp936("bad \xC3", out));
+    EXPECT_EQ(out, "unchanged");
+}
+
+TEST(Cp936, UndefinedBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(qel::Cp936ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+}
+}  // namespace

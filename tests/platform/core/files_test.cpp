@@ -1,0 +1,218 @@
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/time.h"
+
+namespace {
+using qeltest::ReadFileBytes;
+using qeltest::TempDir;
+using qeltest::WriteFileBytes;
+
+HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+    return CreateFileA(path.c_str(), access, share, nullptr, disposition, attributes, nullptr);
+}
+
+void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
+
+TEST(Files, WriteReadSeekAndSize) {
+    TempDir dir;
+    std::string path = dir / "a.bin";
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
+    EXPECT_EQ(n, 11u);
+    EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+    char buffer[16] = {};
+    ASSERT_TRUE(ReadFile(h, buffer, sizeof(buffer), &n, nullptr));
+    EXPECT_EQ(std::string(buffer, n), "world");
+    DWORD high = 1;
+    EXPECT_EQ(GetFileSize(h, &high), 11u);
+    EXPECT_EQ(high, 0u);
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(Files, DispositionsAndTheirErrors) {
+    TempDir dir;
+    std::string path = dir / "f";
+    EXPECT_EQ(Open(path, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(dir / "missing/f", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    WriteFileBytes(path, "old contents");
+    EXPECT_EQ(Open(path, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+
+    HANDLE h = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    CloseHandle(h);
+    EXPECT_EQ(ReadFileBytes(path), "");
+
+    EXPECT_EQ(Open(dir.path().string(), GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+struct ShareCase {
+    DWORD firstAccess, firstShare, secondAccess, secondShare;
+    bool secondOpens;
+};
+
+TEST(Files, ShareModesHoldBetweenHandles) {
+    const ShareCase cases[] = {
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true},
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, FILE_SHARE_READ, false},
+        {GENERIC_READ, 0, GENERIC_READ, FILE_SHARE_READ, false},
+        {GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, false},  // second must share write
+        {GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+        {GENERIC_READ | GENERIC_WRITE, 0, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+    };
+    TempDir dir;
+    std::string path = dir / "shared";
+    WriteFileBytes(path, "x");
+    for (const ShareCase& c : cases) {
+        HANDLE first = Open(path, c.firstAccess, c.firstShare, OPEN_EXISTING);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        HANDLE second = Open(path, c.secondAccess, c.secondShare, OPEN_EXISTING);
+        EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.secondOpens);
+        if (second == INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+        } else {
+            CloseHandle(second);
+        }
+        CloseHandle(first);
+    }
+    // Once the first handle is gone, anything opens again.
+    HANDLE again = Open(path, GENERIC_WRITE, 0, OPEN_EXISTING);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+}
+
+TEST(Files, DeleteAndRenameRespectOpenHandles) {
+    TempDir dir;
+    std::string path = dir / "busy";
+    WriteFileBytes(path, "x");
+    HANDLE h = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(MoveFileA(path.c_str(), (dir / "moved").c_str()));
+    CloseHandle(h);
+    h = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+    CloseHandle(h);
+}
+
+// The checks are explicit, so they hold also when the tests run as root.
+TEST(Files, ReadOnlyRefusesWritingReplacingDeletingAndMovingOver) {
+    TempDir dir;
+    std::string locked = dir / "locked";
+    std::string other = dir / "other";
+    WriteFileBytes(locked, "keep");
+    WriteFileBytes(other, "new");
+    MakeReadOnly(locked);
+
+    EXPECT_EQ(Open(locked, GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Open(locked, GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(DeleteFileA(locked.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(MoveFileExA(other.c_str(), locked.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadFileBytes(locked), "keep");
+    EXPECT_EQ(ReadFileBytes(other), "new");
+
+    HANDLE reader = Open(locked, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+}
+
+TEST(Files, MoveFileNeverReplacesAndMoveFileExDoes) {
+    TempDir dir;
+    std::string from = dir / "from", to = dir / "to";
+    WriteFileBytes(from, "fresh");
+    WriteFileBytes(to, "stale");
+    EXPECT_FALSE(MoveFileA(from.c_str(), to.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadFileBytes(to), "stale");
+    EXPECT_FALSE(MoveFileExA(from.c_str(), to.c_str(), 0));
+
+    // The replacing rename is atomic: the target keeps its inode until it is the new file.
+    struct stat before;
+    ASSERT_EQ(stat(from.c_str(), &before), 0);
+    EXPECT_TRUE(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
+    struct stat after;
+    ASSERT_EQ(stat(to.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFileBytes(to), "fresh");
+    EXPECT_FALSE(std::filesystem::exists(from));
+
+    std::string directory = dir / "adir";
+    ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr));
+    WriteFileBytes(from, "x");
+    EXPECT_FALSE(MoveFileExA(from.c_str(), directory.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(Files, CreateAppliesAttributes) {
+    TempDir dir;
+    std::string path = dir / "ro";
+    HANDLE h = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "data", 4, &n, nullptr));  // the creating handle may still write
+    CloseHandle(h);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
+    char probe[4];
+    bool hasXattrs = getxattr(path.c_str(), "user.DOSATTRIB", probe, sizeof(probe)) >= 0;
+    if (hasXattrs) {
+        EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    }
+    EXPECT_EQ(ReadFileBytes(path), "data");
+
+    EXPECT_EQ(GetFileAttributesA(dir.path().c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA((dir / "none").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Files, SetFileTimeSetsAccessAndWriteTimes) {
+    TempDir dir;
+    std::string path = dir / "t";
+    HANDLE h = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st = {2001, 2, 0, 3, 4, 5, 6, 0};
+    FILETIME write, access;
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &write));
+    st.wYear = 2002;
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &access));
+    ASSERT_TRUE(SetFileTime(h, nullptr, &access, &write));
+    CloseHandle(h);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, 981173106);  // 2001-02-03 04:05:06 UTC
+    EXPECT_EQ(info.st_atime, 1012709106);
+}
+
+TEST(Directories, CreateAndRemove) {
+    TempDir dir;
+    std::string path = dir / "sub";
+    EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryA(path.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(CreateDirectoryA((dir / "x/y").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    EXPECT_TRUE(RemoveDirectoryA(path.c_str()));
+}
+}  // namespace
