@@ -1,0 +1,277 @@
+#include "transfer/DownLoadThread.h"
+
+#include <cstring>
+
+#include "transfer/DownLoadTexts.h"
+#include "win32/cp936.h"
+#include "win32/crt.h"
+#include "win32/files.h"
+
+namespace {
+// The size of the block read per step and of the first block that is checked.
+constexpr UINT kBlockSize = 4096;
+// A first block shorter than this is no package.
+constexpr UINT kMinFirstBlock = 22;
+constexpr char kHtmlTag[] = "<html>";
+constexpr char kHtmlDoctype[] = "<!DOCTYPE HTML PUBLIC";
+constexpr DWORD kOpenFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_ASCII;
+
+// The plain failure value with which the response checks refuse a response.
+struct ResponseRefused {};
+
+bool StartsWith(const BYTE* cbBuffer, const char* pszPrefix, size_t nLength) {
+    return std::memcmp(cbBuffer, pszPrefix, nLength) == 0;
+}
+}  // namespace
+
+CDownLoadThread::CDownLoadThread() : m_InternetSession(nullptr, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0) {}
+
+CDownLoadThread::~CDownLoadThread() {
+    CloseDownLoad();
+    m_InternetSession.Close();
+}
+
+bool CDownLoadThread::OnThreadConcludeEvent() {
+    CloseDownLoad();
+    return true;
+}
+
+bool CDownLoadThread::OnThreadRunEvent() {
+    try {
+        if (!m_bConnected) {
+            PublishStatus(DownLoadStatus_Connecting);
+            ConnectServer();
+            return true;
+        }
+        return TransferData();
+    } catch (enDownLoadResult DownLoadResult) {
+        PublishFailure(DownLoadResult);
+    } catch (CInternetException* pException) {
+        pException->Delete();
+        PublishFailure(DownLoadResult_TransferFailed);
+    } catch (CException* pException) {
+        pException->Delete();
+        PublishFailure(DownLoadResult_TransferFailed);
+    } catch (...) {
+        PublishFailure(DownLoadResult_TransferFailed);
+    }
+    CloseDownLoad();
+    return false;
+}
+
+void CDownLoadThread::ConnectServer() {
+    // No reader looks at these while the status is Connecting.
+    m_szTempFile[0] = 0;
+    m_szTargetFile[0] = 0;
+    m_dwReceived = 0;
+    m_dwTotalSize = 0;
+
+    CreateSavePath();
+
+    // Whatever fails from here on fails the connection.
+    try {
+        OpenAndStoreFirstBlock();
+    } catch (CException* pException) {
+        pException->Delete();
+        ReleaseHttpFile();
+        throw DownLoadResult_ConnectFailed;
+    } catch (...) {
+        ReleaseHttpFile();
+        throw DownLoadResult_ConnectFailed;
+    }
+    m_bConnected = true;
+}
+
+void CDownLoadThread::OpenAndStoreFirstBlock() {
+    m_pHttpFile = m_InternetSession.OpenURL(m_pDownLoadRequest->szDownLoadUrl, 1, kOpenFlags, nullptr, 0);
+    CheckResponseStatus();
+
+    BYTE cbBuffer[kBlockSize];
+    UINT uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
+    CheckFirstBlock(cbBuffer, uReadCount);
+
+    if (!m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, m_dwTotalSize)) {
+        throw DownLoadResult_ConnectFailed;
+    }
+
+    // A name that does not fit is refused rather than cut: a cut temporary name could be the
+    // target's, or another file's.
+    char szTargetFile[MAX_PATH];
+    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(m_szTempFile, ".DTM")) {
+        throw DownLoadResult_ConnectFailed;
+    }
+    if (!m_TempFile.Open(m_szTempFile, CFile::modeCreate | CFile::modeReadWrite, nullptr)) {
+        throw DownLoadResult_FileFailed;
+    }
+    m_TempFile.Write(cbBuffer, uReadCount);
+    PublishReceived(uReadCount);
+}
+
+bool CDownLoadThread::TransferData() {
+    BYTE cbBuffer[kBlockSize];
+    UINT uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
+    if (uReadCount > 0) {
+        m_TempFile.Write(cbBuffer, uReadCount);
+        PublishReceived(uReadCount);
+        return true;
+    }
+
+    // The body has ended: move the file into place, replacing an earlier copy in one step, so
+    // that a failed move leaves the old file where it was.
+    m_TempFile.Close();
+    FormatSavePath(m_szTargetFile, "");
+    if (!MoveFileExA(m_szTempFile, m_szTargetFile, MOVEFILE_REPLACE_EXISTING)) {
+        throw DownLoadResult_FileFailed;
+    }
+    PublishStatus(DownLoadStatus_Finished);
+    CloseDownLoad();
+    return false;
+}
+
+void CDownLoadThread::CreateSavePath() {
+    // Every prefix that ends before a separator, then the whole path; results are ignored (a
+    // drive, an existing directory). Both separators count; a double-byte character's trail
+    // byte, which may be 0x5C, does not.
+    char szDirectory[MAX_PATH] = {};
+    lstrcpynA(szDirectory, m_pDownLoadRequest->szSavePath, sizeof(szDirectory));
+    for (size_t i = 0; szDirectory[i] != 0; ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(szDirectory[i])) && szDirectory[i + 1] != 0) {
+            ++i;
+            continue;
+        }
+        if (szDirectory[i] == '\\' || szDirectory[i] == '/') {
+            char cSeparator = szDirectory[i];
+            szDirectory[i] = 0;
+            CreateDirectoryA(szDirectory, nullptr);
+            szDirectory[i] = cSeparator;
+        }
+    }
+    CreateDirectoryA(szDirectory, nullptr);
+}
+
+void CDownLoadThread::CheckResponseStatus() {
+    // An error page is never stored as a package, whatever its body.
+    DWORD dwStatusCode = 0;
+    if (!m_pHttpFile->QueryInfoStatusCode(dwStatusCode) || dwStatusCode < 200 || dwStatusCode > 299) {
+        throw ResponseRefused {};
+    }
+}
+
+void CDownLoadThread::CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount) {
+    if (uReadCount < kMinFirstBlock) {
+        throw ResponseRefused {};
+    }
+    if (StartsWith(cbBuffer, kHtmlTag, sizeof(kHtmlTag) - 1)) {
+        throw ResponseRefused {};
+    }
+    if (StartsWith(cbBuffer, kHtmlDoctype, sizeof(kHtmlDoctype) - 1)) {
+        throw ResponseRefused {};
+    }
+}
+
+bool CDownLoadThread::FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix) {
+    char szFormatted[MAX_PATH];
+    if (_snprintf_s(szFormatted, sizeof(szFormatted), _TRUNCATE, "%s\\%s%s", m_pDownLoadRequest->szSavePath,
+                    m_pDownLoadRequest->szPackageFile, pszSuffix) < 0) {
+        return false;
+    }
+    lstrcpynA(szPath, szFormatted, sizeof(szPath));
+    return true;
+}
+
+void CDownLoadThread::PublishReceived(UINT uReadCount) {
+    m_ThreadLock.Lock();
+    m_nStatus = DownLoadStatus_Transferring;
+    m_dwReceived += uReadCount;
+    m_ThreadLock.Unlock();
+}
+
+void CDownLoadThread::PublishStatus(enDownLoadStatus nStatus) {
+    m_ThreadLock.Lock();
+    m_nStatus = nStatus;
+    m_ThreadLock.Unlock();
+}
+
+void CDownLoadThread::PublishFailure(enDownLoadResult DownLoadResult) {
+    m_ThreadLock.Lock();
+    m_nStatus = DownLoadStatus_Failed;
+    m_DownLoadResult = DownLoadResult;
+    m_ThreadLock.Unlock();
+}
+
+void CDownLoadThread::ReleaseHttpFile() {
+    if (m_pHttpFile == nullptr) {
+        return;
+    }
+    try {
+        m_pHttpFile->Close();
+    } catch (CException* pException) {
+        pException->Delete();
+    } catch (...) {
+    }
+    try {
+        delete m_pHttpFile;
+    } catch (...) {
+    }
+    m_pHttpFile = nullptr;
+}
+
+void CDownLoadThread::CloseDownLoad() {
+    m_dwReceived = 0;
+    m_dwTotalSize = 0;
+    m_bConnected = false;
+    ReleaseHttpFile();
+    if (m_TempFile.m_hFile != CFile::hFileNull) {
+        try {
+            m_TempFile.Close();
+        } catch (CException* pException) {
+            pException->Delete();
+            m_TempFile.Abort();
+        }
+    }
+    if (m_szTempFile[0] != 0) {
+        DeleteFileA(m_szTempFile);
+    }
+}
+
+WORD CDownLoadThread::GetProgress() const {
+    // Nothing is announced: no percent rather than a division by zero.
+    if (m_dwTotalSize == 0) {
+        return 0;
+    }
+    if (m_dwReceived >= m_dwTotalSize) {
+        return 100;
+    }
+    return static_cast<WORD>(m_dwReceived * 100 / m_dwTotalSize);
+}
+
+void CDownLoadThread::GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus) {
+    CThreadLockHandle LockHandle(&m_ThreadLock, true);
+    DownLoadStatus.nStatus = m_nStatus;
+    switch (m_nStatus) {
+    case DownLoadStatus_Idle:
+    case DownLoadStatus_Connecting:
+        DownLoadStatus.wProgress = 0;
+        lstrcpynA(DownLoadStatus.szStatusText, g_szDownLoadConnecting, sizeof(DownLoadStatus.szStatusText));
+        break;
+    case DownLoadStatus_Transferring:
+        DownLoadStatus.wProgress = GetProgress();
+        break;
+    case DownLoadStatus_Finished:
+        DownLoadStatus.wProgress = 100;
+        lstrcpynA(DownLoadStatus.szStatusText, g_szDownLoadFinished, sizeof(DownLoadStatus.szStatusText));
+        break;
+    case DownLoadStatus_Failed:
+        DownLoadStatus.wProgress = 0;
+        lstrcpynA(DownLoadStatus.szStatusText, g_szDownLoadFailed, sizeof(DownLoadStatus.szStatusText));
+        break;
+    default:
+        std::memset(&DownLoadStatus, 0, sizeof(DownLoadStatus));
+        break;
+    }
+}
+
+enDownLoadResult CDownLoadThread::GetDownLoadResult() {
+    CThreadLockHandle LockHandle(&m_ThreadLock, true);
+    return m_DownLoadResult;
+}

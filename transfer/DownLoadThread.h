@@ -1,0 +1,74 @@
+// CDownLoadThread fetches one download request on a thread of its own: it opens the URL,
+// refuses an error status or an HTML page, stores the body block by block in
+// "<save path>\<package file>.DTM" and, when the body has ended, moves that file over
+// "<save path>\<package file>". It publishes its status and byte count under its lock; any
+// thread may take a snapshot with GetDownLoadStatus.
+//
+// The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
+// unchanged until the thread has ended, then calls StartThead. It ends the worker with
+// TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
+// snapshot has said DownLoadStatus_Finished. One worker serves one request once.
+#pragma once
+
+#include "afx/file.h"
+#include "afx/internet.h"
+#include "service/DownLoadRequest.h"
+#include "threads/service_thread.h"
+#include "threads/thread_lock.h"
+#include "transfer/DownLoadStatus.h"
+#include "win32/types.h"
+
+class CDownLoadThread : public CServiceThread {
+public:
+    CDownLoadThread();
+    virtual ~CDownLoadThread();
+
+    // Fills the caller's record under the lock.
+    void GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus);
+    // Why the transfer failed (DownLoadResult_None until it has).
+    enDownLoadResult GetDownLoadResult();
+    // Ends the request and removes the temporary file; any number of times. On the owner's
+    // thread only after the worker's thread has ended.
+    void CloseDownLoad();
+
+protected:
+    bool OnThreadConcludeEvent() override;
+    bool OnThreadRunEvent() override;
+
+private:
+    void ConnectServer();
+    void OpenAndStoreFirstBlock();
+    bool TransferData();
+    void CreateSavePath();
+    void CheckResponseStatus();
+    void CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount);
+    bool FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix);
+    void PublishReceived(UINT uReadCount);
+    void PublishStatus(enDownLoadStatus nStatus);
+    void PublishFailure(enDownLoadResult DownLoadResult);
+    void ReleaseHttpFile();
+    WORD GetProgress() const;
+
+protected:
+    bool m_bConnected { false };
+
+public:
+    tagDownLoadRequest* m_pDownLoadRequest { nullptr };  // the owner's copy, not owned
+
+protected:
+    char m_szTempFile[MAX_PATH] {};
+
+public:
+    char m_szTargetFile[MAX_PATH] {};  // set when the body has ended
+
+protected:
+    CThreadLock m_ThreadLock;
+    int32_t m_nStatus { DownLoadStatus_Idle };
+    enDownLoadResult m_DownLoadResult { DownLoadResult_None };
+    // 64-bit so that a file of 4 GiB or more is counted whole.
+    ULONGLONG m_dwReceived { 0 };
+    ULONGLONG m_dwTotalSize { 0 };
+    CFile m_TempFile;
+    CHttpFile* m_pHttpFile { nullptr };
+    CInternetSession m_InternetSession;
+};
