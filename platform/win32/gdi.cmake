@@ -3,5 +3,18 @@
 pkg_check_modules(QEL_GDI REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng)
 target_sources(qelplatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gdi_rect.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gdi_stubs.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/gdi_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdi_dc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdi_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdi_surface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdi_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/region_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/region.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_resolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_face.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_io.cpp)
 target_link_libraries(qelplatform PRIVATE PkgConfig::QEL_GDI)

@@ -19,7 +19,7 @@ struct Surface {
 
     // New size; every pixel becomes transparent (0).
     QEL_API void Resize(int w, int h);
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    const uint32_t& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
