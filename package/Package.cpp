@@ -1,0 +1,104 @@
+#include "package/Package.h"
+
+#include <climits>
+#include <cstring>
+
+#include "package/EmptyArchive.h"
+#include "package/EntryName.h"
+#include "package/PackageObject.h"
+#include "package/PackageStream.h"
+#include "win32/files.h"
+#include "win32/paths.h"
+
+namespace {
+using qel::package::EndsWithSeparator;
+
+// Takes the directory with a "\" appended unless it ends in a separator already; a directory
+// that does not fit leaves the package without a usable base, so nothing is written at all.
+bool TakeBaseDir(CPackage& package, const char* directory) {
+    std::string base(directory);
+    if (base.empty() || !EndsWithSeparator(base)) base += '\\';
+    package.m_strLastDirectory.clear();
+    package.m_bBaseDirUsable = base.size() < MAX_PATH;
+    package.m_strBaseDir = package.m_bBaseDirUsable ? base : std::string();
+    return package.m_bBaseDirUsable;
+}
+
+void TakeCurrentDirectory(CPackage& package) {
+    char current[MAX_PATH] {};
+    DWORD length = GetCurrentDirectoryA(sizeof(current), current);
+    if (length == 0 || length >= sizeof(current)) {
+        package.m_bBaseDirUsable = false;
+        return;
+    }
+    TakeBaseDir(package, current);
+}
+
+int CountEntries(unzFile archive) {
+    unz_global_info64 info {};
+    if (unzGetGlobalInfo64(archive, &info) != UNZ_OK) return 0;
+    return info.number_entry > static_cast<ZPOS64_T>(INT_MAX) ? INT_MAX : static_cast<int>(info.number_entry);
+}
+
+void ResetItem(tagPackageItem& item) {
+    item.nIndex = 0;
+    item.szName[0] = '\0';
+    item.lUncompressedSize = 0;
+}
+}  // namespace
+
+HPACKAGE OpenPackage(const char* pszFileName) {
+    if (pszFileName == nullptr) return nullptr;
+    auto package = std::make_unique<CPackage>();
+    TakeCurrentDirectory(*package);
+    HANDLE file = CreateFileA(pszFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    // From here on minizip owns the stream: it closes it itself when the archive is not valid.
+    auto* stream = new qel::package::PackageStream(file);
+    zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
+    package->m_archive = unzOpen2_64(stream, &functions);
+    if (package->m_archive == nullptr)
+        return qel::package::IsEmptyArchive(pszFileName) ? package.release() : nullptr;
+    package->m_nEntryCount = CountEntries(package->m_archive);
+    package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;
+    return package.release();
+}
+
+int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {
+    if (hPackage == nullptr) return PKG_ERR_ARGS;
+    if (pszDirectory == nullptr) {
+        hPackage->m_bBaseDirUsable = false;
+        return PKG_ERR_ARGS;
+    }
+    return TakeBaseDir(*hPackage, pszDirectory) ? PKG_OK : PKG_ERR_FILE;
+}
+
+int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem) {
+    if (pItem == nullptr) return PKG_ERR_ARGS;
+    ResetItem(*pItem);
+    if (hPackage == nullptr || nIndex < -1 || nIndex >= hPackage->m_nEntryCount) return PKG_ERR_ARGS;
+    if (nIndex == -1) {
+        *pItem = tagPackageItem {};
+        pItem->nIndex = hPackage->m_nEntryCount;
+        return PKG_OK;
+    }
+    tagPackageItem item {};
+    qel::package::EntryFacts facts {};
+    int rc = qel::package::DescribeEntry(*hPackage, nIndex, item, facts);
+    if (rc == PKG_OK) *pItem = item;
+    return rc;
+}
+
+int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName) {
+    if (hPackage == nullptr || nIndex < 0 || nIndex >= hPackage->m_nEntryCount || pszName == nullptr)
+        return PKG_ERR_ARGS;
+    return qel::package::ExtractEntry(*hPackage, nIndex, pszName);
+}
+
+int ClosePackage(HPACKAGE hPackage) {
+    if (hPackage == nullptr) return PKG_ERR_ARGS;
+    if (hPackage->m_archive != nullptr) unzClose(hPackage->m_archive);
+    delete hPackage;
+    return PKG_OK;
+}

@@ -1,0 +1,39 @@
+// The zip extraction layer: opens a package (a zip archive) by file name, takes a base
+// directory, describes the entries by index and writes each one as a file or directory below
+// the base directory, with its attributes and times.
+// A handle is used by one thread at a time; the caller owns it from OpenPackage until
+// ClosePackage. Paths and names are code page 936 text of at most 259 characters.
+// Every operation but OpenPackage answers with one of the result codes below; OpenPackage
+// answers null when the file cannot be opened or is not a zip archive.
+#pragma once
+
+#include "win32/types.h"
+
+#define PKG_OK 0
+#define PKG_ERR_FILE 0x200         // the target cannot be created, or its name is refused
+#define PKG_ERR_WRITE 0x400        // writing the target failed
+#define PKG_ERR_CORRUPT 0x700      // the local header disagrees with the central directory
+#define PKG_ERR_READ 0x800         // the local extra field cannot be read
+#define PKG_ERR_PASSWORD 0x1000    // the entry is encrypted
+#define PKG_ERR_ARGS 0x10000       // null handle or pointer, or index out of range
+#define PKG_ERR_INFLATE 0x5000000  // the entry's data cannot be read, inflated or verified
+
+struct tagPackageItem {
+    int32_t nIndex;                // the entry's index; for index -1 the number of entries
+    char szName[MAX_PATH];         // the cleaned name, empty when the name is refused
+    DWORD dwAttributes;            // FILE_ATTRIBUTE_* flags
+    FILETIME ftAccessTime;         // UTC
+    FILETIME ftCreationTime;       // UTC
+    FILETIME ftWriteTime;          // UTC
+    int32_t lCompressedSize;
+    int32_t lUncompressedSize;
+};
+
+struct CPackage;
+typedef CPackage* HPACKAGE;
+
+HPACKAGE OpenPackage(const char* pszFileName);
+int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
+int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
+int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
+int ClosePackage(HPACKAGE hPackage);

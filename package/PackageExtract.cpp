@@ -1,0 +1,147 @@
+#include <cstdio>
+
+#include "package/EntryName.h"
+#include "package/PackageObject.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+
+// An entry is written to a temporary file beside its target and moved over the target only
+// once its data is complete and its CRC-32 matches: a failure leaves an existing file of that
+// name as it was and no temporary file behind.
+
+namespace qel::package {
+namespace {
+bool FitsPath(const std::string& path) { return path.size() < MAX_PATH; }
+
+class TempFile {
+public:
+    TempFile() = default;
+    ~TempFile() { Discard(); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Creates a new file in the directory (which ends in a separator or is the base), never
+    // replacing one: a name that is taken is skipped.
+    bool Create(CPackage& package, const std::string& directory, DWORD attributes) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "~qel%04X.tmp", package.m_nTempCounter++ & 0xFFFFu);
+            std::string path = directory + name;
+            if (!FitsPath(path)) return false;
+            m_hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+            if (m_hFile != INVALID_HANDLE_VALUE) {
+                m_strPath = path;
+                return true;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        }
+        return false;
+    }
+
+    HANDLE Handle() const { return m_hFile; }
+
+    bool Close() {
+        bool closed = CloseHandle(m_hFile) != FALSE;
+        m_hFile = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+    bool MoveOver(const std::string& target) {
+        if (!MoveFileExA(m_strPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        m_strPath.clear();
+        return true;
+    }
+
+private:
+    // A read-only temporary file cannot be deleted until its attribute is cleared.
+    void Discard() {
+        if (m_hFile != INVALID_HANDLE_VALUE) Close();
+        if (m_strPath.empty()) return;
+        SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(m_strPath.c_str());
+        m_strPath.clear();
+    }
+
+    HANDLE m_hFile { INVALID_HANDLE_VALUE };
+    std::string m_strPath;
+};
+
+bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+// The read loop: chunk after chunk of decompressed data into the file, times set at the end.
+int CopyOpenEntry(CPackage& package, HANDLE file, const tagPackageItem& item) {
+    unsigned char* buffer = package.m_pWriteBuffer.get();
+    for (;;) {
+        int count = unzReadCurrentFile(package.m_archive, buffer, static_cast<unsigned>(kWriteBufferSize));
+        if (count < 0) return PKG_ERR_INFLATE;
+        if (count > 0 && !WriteAll(file, buffer, static_cast<DWORD>(count))) return PKG_ERR_WRITE;
+        if (unzeof(package.m_archive)) {
+            SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
+            return PKG_OK;
+        }
+        if (count == 0) return PKG_ERR_INFLATE;
+    }
+}
+
+// Opens the entry for its decompressed data and copies it; closing it checks the CRC-32.
+int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item) {
+    if (!package.m_pWriteBuffer) package.m_pWriteBuffer = std::make_unique<unsigned char[]>(kWriteBufferSize);
+    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 0, nullptr) != UNZ_OK) return PKG_ERR_INFLATE;
+    int rc = CopyOpenEntry(package, file, item);
+    int closed = unzCloseCurrentFile(package.m_archive);
+    if (rc == PKG_OK && closed != UNZ_OK) rc = PKG_ERR_INFLATE;
+    return rc;
+}
+
+int ExtractDirectory(CPackage& package, const std::string& name) {
+    std::string path = package.m_strBaseDir + name;
+    if (!FitsPath(path)) return PKG_ERR_FILE;
+    CreatePackageDirectories(package, name);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return PKG_ERR_FILE;
+    return PKG_OK;
+}
+
+// An existing target that is read-only or a directory is never replaced.
+bool TargetReplaceable(const std::string& target) {
+    DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem& item, const EntryFacts& facts) {
+    if (facts.bEncrypted) return PKG_ERR_PASSWORD;
+    if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return PKG_ERR_INFLATE;
+    size_t directoryLength = DirectoryPartLength(name);
+    if (directoryLength == name.size()) return PKG_ERR_FILE;
+    std::string directory = name.substr(0, directoryLength);
+    std::string target = package.m_strBaseDir + name;
+    if (!FitsPath(target)) return PKG_ERR_FILE;
+    CreatePackageDirectories(package, directory);
+    if (!TargetReplaceable(target)) return PKG_ERR_FILE;
+    TempFile temp;
+    if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
+        return PKG_ERR_FILE;
+    int rc = CopyEntryData(package, temp.Handle(), item);
+    if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
+    if (rc == PKG_OK && !temp.MoveOver(target)) rc = PKG_ERR_FILE;
+    return rc;
+}
+}  // namespace
+
+int ExtractEntry(CPackage& package, int index, const char* name) {
+    tagPackageItem item {};
+    EntryFacts facts {};
+    int rc = DescribeEntry(package, index, item, facts);
+    if (rc != PKG_OK) return rc;
+    if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
+    std::string relative(name);
+    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative) || !IsContainedName(relative))
+        return PKG_ERR_FILE;
+    if ((item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ExtractDirectory(package, relative);
+    return ExtractFile(package, relative, item, facts);
+}
+}  // namespace qel::package

@@ -1,0 +1,120 @@
+#include <cstring>
+
+#include "package/EntryAttributes.h"
+#include "package/EntryName.h"
+#include "package/EntryTimes.h"
+#include "package/PackageObject.h"
+#include "win32/cp936.h"
+#include "win32/files.h"
+
+namespace qel::package {
+namespace {
+// Stored names longer than this cannot fit 259 characters even after conversion from UTF-8.
+constexpr size_t kRawNameBuffer = 1024;
+constexpr unsigned kFlagEncrypted = 0x0001;
+constexpr unsigned kFlagUtf8Name = 0x0800;
+
+bool MinizipChecksLocalHeader(int method) { return method == 0 || method == Z_DEFLATED || method == 12; }
+
+// The stored name as code page 936 text; false when it is to be refused.
+bool ReadableName(const char* raw, size_t storedLength, unsigned flags, std::string& name) {
+    if (storedLength >= kRawNameBuffer || std::strlen(raw) != storedLength) return false;
+    name.assign(raw, storedLength);
+    if ((flags & kFlagUtf8Name) != 0) {
+        std::string converted;
+        if (!qel::Utf8ToCp936(name, converted)) return false;
+        name = std::move(converted);
+    }
+    return name.size() < MAX_PATH;
+}
+
+// Opens the entry raw, so that minizip checks its local header against the central directory,
+// and reads the local extra field while the entry is open.
+int ReadLocalExtraField(CPackage& package) {
+    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 1, nullptr) != UNZ_OK) return PKG_ERR_CORRUPT;
+    int rc = PKG_OK;
+    int size = unzGetLocalExtrafield(package.m_archive, nullptr, 0);
+    package.m_LocalExtra.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size < 0) {
+        rc = PKG_ERR_READ;
+    } else if (size > 0 && unzGetLocalExtrafield(package.m_archive, package.m_LocalExtra.data(),
+                                                 static_cast<unsigned>(size)) != size) {
+        rc = PKG_ERR_READ;
+    }
+    unzCloseCurrentFile(package.m_archive);
+    return rc;
+}
+
+void FillRecord(CPackage& package, int index, const unz_file_info64& info, const std::string& name,
+                tagPackageItem& item) {
+    item = tagPackageItem {};
+    item.nIndex = index;
+    std::string cleaned = CleanEntryName(name);
+    std::memcpy(item.szName, cleaned.data(), cleaned.size());
+    item.szName[cleaned.size()] = '\0';
+    int host = static_cast<int>(info.version >> 8);
+    item.dwAttributes = EntryAttributes(host, static_cast<DWORD>(info.external_fa));
+    if (EndsWithSeparator(name)) item.dwAttributes |= FILE_ATTRIBUTE_DIRECTORY;
+    EntryTimes times = TimesFromDosDate(static_cast<DWORD>(info.dosDate));
+    ApplyUnixTimes(package.m_LocalExtra.data(), package.m_LocalExtra.size(), times);
+    item.ftAccessTime = times.access;
+    item.ftCreationTime = times.creation;
+    item.ftWriteTime = times.write;
+    item.lCompressedSize = static_cast<int32_t>(info.compressed_size);
+    item.lUncompressedSize = static_cast<int32_t>(info.uncompressed_size);
+}
+
+int ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts) {
+    if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
+    unz_file_info64 info {};
+    char raw[kRawNameBuffer] {};
+    if (unzGetCurrentFileInfo64(package.m_archive, &info, raw, sizeof(raw) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return PKG_ERR_CORRUPT;
+    facts = EntryFacts {};
+    facts.nMethod = static_cast<int>(info.compression_method);
+    facts.bEncrypted = (info.flag & kFlagEncrypted) != 0;
+    package.m_LocalExtra.clear();
+    // minizip refuses to open an entry of a method it does not know; such an entry is described
+    // from the central directory alone and fails when it is extracted.
+    if (MinizipChecksLocalHeader(facts.nMethod)) {
+        int rc = ReadLocalExtraField(package);
+        if (rc != PKG_OK) return rc;
+    }
+    std::string name;
+    facts.bNameRefused = !ReadableName(raw, info.size_filename, static_cast<unsigned>(info.flag), name);
+    // A refused name is shown empty: cut or replaced characters could make it another name.
+    FillRecord(package, index, info, facts.bNameRefused ? std::string() : name, item);
+    return PKG_OK;
+}
+}  // namespace
+
+bool PositionOn(CPackage& package, int index) {
+    if (package.m_nCurrentIndex < 0 || index < package.m_nCurrentIndex) {
+        package.m_nCurrentIndex = -1;
+        if (unzGoToFirstFile(package.m_archive) != UNZ_OK) return false;
+        package.m_nCurrentIndex = 0;
+    }
+    while (package.m_nCurrentIndex < index) {
+        if (unzGoToNextFile(package.m_archive) != UNZ_OK) {
+            package.m_nCurrentIndex = -1;
+            return false;
+        }
+        ++package.m_nCurrentIndex;
+    }
+    return true;
+}
+
+int DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts) {
+    if (index == package.m_nCachedIndex) {
+        item = package.m_CachedItem;
+        facts = package.m_CachedFacts;
+        return PKG_OK;
+    }
+    int rc = ReadEntry(package, index, item, facts);
+    if (rc != PKG_OK) return rc;
+    package.m_CachedItem = item;
+    package.m_CachedFacts = facts;
+    package.m_nCachedIndex = index;
+    return PKG_OK;
+}
+}  // namespace qel::package

@@ -1,0 +1,124 @@
+#include "package/PackageStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "win32/errors.h"
+#include "win32/files.h"
+
+namespace qel::package {
+namespace {
+// Large enough that a walk over the central directory reads it in few calls, small enough to
+// stay in cache while minizip copies out of it.
+constexpr size_t kReadAhead = 128 * 1024;
+
+PackageStream* StreamOf(voidpf stream) { return static_cast<PackageStream*>(stream); }
+
+voidpf ZCALLBACK OpenStream(voidpf, const void* stream, int) { return const_cast<void*>(stream); }
+
+uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size) {
+    return static_cast<uLong>(StreamOf(stream)->Read(buffer, size));
+}
+
+uLong ZCALLBACK WriteStream(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf stream) { return StreamOf(stream)->Tell(); }
+
+long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    return StreamOf(stream)->Seek(offset, origin) ? 0 : -1;
+}
+
+int ZCALLBACK CloseStream(voidpf, voidpf stream) {
+    delete StreamOf(stream);
+    return 0;
+}
+
+int ZCALLBACK StreamError(voidpf, voidpf stream) { return StreamOf(stream)->Failed() ? 1 : 0; }
+}  // namespace
+
+PackageStream::PackageStream(HANDLE file) : m_file(file), m_buffer(kReadAhead) {}
+
+PackageStream::~PackageStream() { CloseHandle(m_file); }
+
+zlib_filefunc64_def PackageStream::FunctionTable() {
+    zlib_filefunc64_def table {};
+    table.zopen64_file = OpenStream;
+    table.zread_file = ReadStream;
+    table.zwrite_file = WriteStream;
+    table.ztell64_file = TellStream;
+    table.zseek64_file = SeekStream;
+    table.zclose_file = CloseStream;
+    table.zerror_file = StreamError;
+    table.opaque = nullptr;
+    return table;
+}
+
+size_t PackageStream::Read(void* buffer, size_t size) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        bool inBuffer = m_position >= m_bufferStart && m_position < m_bufferStart + m_bufferLength;
+        if (!inBuffer && !Fill()) break;
+        size_t offset = static_cast<size_t>(m_position - m_bufferStart);
+        size_t count = std::min(size - done, m_bufferLength - offset);
+        std::memcpy(out + done, m_buffer.data() + offset, count);
+        done += count;
+        m_position += count;
+    }
+    return done;
+}
+
+// Reads the buffer anew from the current position; false at the end of the file or on error.
+bool PackageStream::Fill() {
+    m_bufferLength = 0;
+    m_bufferStart = m_position;
+    if (m_filePosition != m_position && !SeekFile(m_position)) return false;
+    DWORD got = 0;
+    if (!ReadFile(m_file, m_buffer.data(), static_cast<DWORD>(m_buffer.size()), &got, nullptr)) {
+        m_failed = true;
+        return false;
+    }
+    m_bufferLength = got;
+    m_filePosition += got;
+    return got > 0;
+}
+
+bool PackageStream::Seek(ZPOS64_T offset, int origin) {
+    ZPOS64_T base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+        base = m_position;
+    } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        if (!FileSize(base)) return false;
+    } else if (origin != ZLIB_FILEFUNC_SEEK_SET) {
+        return false;
+    }
+    m_position = base + offset;
+    return true;
+}
+
+bool PackageStream::SeekFile(ZPOS64_T offset) {
+    LONG high = static_cast<LONG>(offset >> 32);
+    SetLastError(NO_ERROR);
+    DWORD low = SetFilePointer(m_file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        m_failed = true;
+        return false;
+    }
+    m_filePosition = offset;
+    return true;
+}
+
+// The file's size, as the offset of its end.
+bool PackageStream::FileSize(ZPOS64_T& size) {
+    LONG high = 0;
+    SetLastError(NO_ERROR);
+    DWORD low = SetFilePointer(m_file, 0, &high, FILE_END);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        m_failed = true;
+        return false;
+    }
+    size = (static_cast<ZPOS64_T>(static_cast<DWORD>(high)) << 32) | low;
+    m_filePosition = size;
+    return true;
+}
+}  // namespace qel::package

@@ -1,0 +1,44 @@
+// The archive file as minizip reads it: a read-only HANDLE from CreateFileA behind minizip's
+// I/O function table, with a read-ahead buffer so that minizip's many small reads of headers
+// cost one ReadFile per buffer rather than one per field.
+// One stream per package, used by the package's thread. minizip owns the stream once it has
+// been handed to unzOpen2_64: its close function closes the handle and frees the stream.
+#pragma once
+
+#include <ioapi.h>
+
+#include <vector>
+
+#include "win32/types.h"
+
+namespace qel::package {
+class PackageStream {
+public:
+    explicit PackageStream(HANDLE file);
+    ~PackageStream();
+    PackageStream(const PackageStream&) = delete;
+    PackageStream& operator=(const PackageStream&) = delete;
+
+    // The function table whose open function hands out the stream passed to it as the
+    // "file name", so that minizip reads the handle that the caller opened.
+    static zlib_filefunc64_def FunctionTable();
+
+    size_t Read(void* buffer, size_t size);
+    bool Seek(ZPOS64_T offset, int origin);
+    ZPOS64_T Tell() const { return m_position; }
+    bool Failed() const { return m_failed; }
+
+private:
+    bool Fill();
+    bool SeekFile(ZPOS64_T offset);
+    bool FileSize(ZPOS64_T& size);
+
+    HANDLE m_file;
+    ZPOS64_T m_position { 0 };        // where minizip reads next
+    ZPOS64_T m_filePosition { 0 };    // where the handle's file pointer stands
+    ZPOS64_T m_bufferStart { 0 };     // file offset of m_buffer[0]
+    size_t m_bufferLength { 0 };
+    std::vector<unsigned char> m_buffer;
+    bool m_failed { false };
+};
+}  // namespace qel::package

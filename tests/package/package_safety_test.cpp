@@ -1,0 +1,206 @@
+#include <filesystem>
+
+#include "package_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace qeltest {
+namespace {
+struct EscapeCase {
+    const char* stored;
+    int expected;
+    const char* written;  // below the base, or null when nothing is written
+};
+
+// Whatever an entry is called, nothing appears outside the base directory.
+TEST_F(PackageTest, EscapeAttemptsStayBelowTheBase) {
+    const EscapeCase cases[] = {
+        {"/abs/evil1", PKG_OK, "abs/evil1"},
+        {"C:\\evil2", PKG_OK, "evil2"},
+        {"\\\\host\\share\\evil3", PKG_OK, "host/share/evil3"},
+        {"..\\..\\evil4", PKG_OK, "evil4"},
+        {"a/../../evil5", PKG_OK, "evil5"},
+        {"a\\../..\\evil6", PKG_OK, "evil6"},
+        {"C:..\\C:/evil7", PKG_OK, "evil7"},
+        {"a/..", PKG_ERR_FILE, nullptr},
+        {"..", PKG_ERR_FILE, nullptr},
+        {"x\\..", PKG_ERR_FILE, nullptr},
+        {"a/../", PKG_ERR_FILE, nullptr},
+        {".", PKG_ERR_FILE, nullptr},
+        {"\x95\x5C..\\evil8", PKG_OK, "\xE6\x98\x9E../evil8"},  // one character, two dots: a name
+        {"\x81/../../evil9", PKG_OK, "evil9"},
+        {"\x81/..", PKG_ERR_FILE, nullptr},  // a lead byte before "/" is no character
+    };
+    std::vector<RawEntry> entries;
+    for (const EscapeCase& c : cases) entries.push_back(StoredEntry(c.stored, "payload"));
+    auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << cases[i].stored;
+        EXPECT_EQ(outcomes[i].extractCode, cases[i].expected) << cases[i].stored;
+        if (cases[i].written != nullptr) {
+            EXPECT_EQ(Read(Base(cases[i].written)), "payload") << cases[i].stored;
+        }
+    }
+    EXPECT_EQ(Outside(), std::vector<std::string> {});
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A caller that passes a name of its own is held to the same rules.
+TEST_F(PackageTest, ExtractionNamesAreCheckedToo) {
+    HPACKAGE package = Open(Archive({FileEntry("f.txt", "f"), DirectoryEntry("d/")}));
+    ASSERT_NE(package, nullptr);
+    for (const char* name : {"../out.txt", "a/../../out.txt", "", "/", "..\\x\\..\\..\\out.txt"})
+        EXPECT_EQ(ExtractPackageItem(package, 0, name), PKG_ERR_FILE) << name;
+    EXPECT_EQ(ExtractPackageItem(package, 1, "../outdir/"), PKG_ERR_FILE);
+    EXPECT_EQ(ExtractPackageItem(package, 0, nullptr), PKG_ERR_ARGS);
+    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(Outside(), std::vector<std::string> {});
+}
+
+TEST_F(PackageTest, OverlongNamesAndPathsAreRefused) {
+    std::string longName(300, 'n');
+    std::string fitsAlone(250, 'm');  // fits 259, but not below the base
+    auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry(longName, "l"), StoredEntry(fitsAlone, "m")})));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].getCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].name, "");
+    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[1].name, fitsAlone);
+    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_FALSE(fs::exists(m_base));
+    EXPECT_EQ(Outside(), std::vector<std::string> {});
+}
+
+TEST_F(PackageTest, UnrepresentableUtf8NamesAreRefused) {
+    RawEntry emoji = StoredEntry("\xF0\x9F\x98\x80.txt", "e");
+    emoji.flags = 0x0800;
+    RawEntry invalid = StoredEntry("\xC3\x28.txt", "i");
+    invalid.flags = 0x0800;
+    auto outcomes = ExtractAll(RawArchive(BuildZip({emoji, invalid})));
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const auto& outcome : outcomes) {
+        EXPECT_EQ(outcome.name, "");
+        EXPECT_EQ(outcome.extractCode, PKG_ERR_FILE);
+    }
+    EXPECT_FALSE(fs::exists(m_base));
+}
+
+// Each broken entry fails, leaves the existing file of its name as it was and no temporary
+// file; the package stays usable for the entries after it.
+TEST_F(PackageTest, BrokenEntriesKeepExistingFiles) {
+    std::string data(50000, 'q');
+    RawEntry badCrc = DeflatedEntry("crc.txt", data);
+    badCrc.crc ^= 1;
+    RawEntry cutShort = DeflatedEntry("cut.txt", data);
+    cutShort.payload.resize(cutShort.payload.size() / 2);
+    cutShort.compressedSize = static_cast<uint32_t>(cutShort.payload.size());
+    RawEntry longer = StoredEntry("long.txt", data);
+    longer.uncompressedSize += 10;
+    longer.compressedSize += 10;
+    RawEntry bzip2 = StoredEntry("bzip.txt", data);
+    bzip2.method = bzip2.localMethod = 12;
+    RawEntry lzma = StoredEntry("lzma.txt", data);
+    lzma.method = lzma.localMethod = 14;
+    RawEntry encrypted = StoredEntry("enc/secret.txt", data);
+    encrypted.flags = 0x0001;
+    const std::vector<std::pair<RawEntry, int>> cases = {
+        {badCrc, PKG_ERR_INFLATE}, {cutShort, PKG_ERR_INFLATE}, {longer, PKG_ERR_INFLATE},
+        {bzip2, PKG_ERR_INFLATE},  {lzma, PKG_ERR_INFLATE},     {encrypted, PKG_ERR_PASSWORD},
+    };
+    std::vector<RawEntry> entries;
+    for (const auto& [entry, code] : cases) {
+        entries.push_back(entry);
+        if (entry.name != "enc/secret.txt") Write(Base(entry.name), "previous");
+    }
+    entries.push_back(StoredEntry("after.txt", "fine"));
+    auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
+    ASSERT_EQ(outcomes.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << cases[i].first.name;
+        EXPECT_EQ(outcomes[i].extractCode, cases[i].second) << cases[i].first.name;
+        if (cases[i].first.name != "enc/secret.txt") {
+            EXPECT_EQ(Read(Base(cases[i].first.name)), "previous");
+        }
+    }
+    EXPECT_FALSE(fs::exists(Base("enc")));
+    EXPECT_EQ(outcomes.back().extractCode, PKG_OK);
+    EXPECT_EQ(Read(Base("after.txt")), "fine");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(PackageTest, EncryptedByTheWriterCreatesNothing) {
+    ZipEntry secret = FileEntry("secret.txt", std::string(1000, 's'));
+    secret.password = "pw";
+    auto outcomes = ExtractAll(Archive({secret}));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_PASSWORD);
+    EXPECT_FALSE(fs::exists(Base("secret.txt")));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(PackageTest, LocalHeaderThatDisagreesOrCannotBeRead) {
+    RawEntry otherName = StoredEntry("name.txt", "n");
+    otherName.localName = "other.txt";
+    RawEntry otherMethod = StoredEntry("method.txt", "m");
+    otherMethod.localMethod = 8;
+    RawEntry extraPastEnd = StoredEntry("extra.txt", "e");
+    extraPastEnd.localExtra = std::string(4, 'x');
+    std::string bytes = BuildZip({otherName, otherMethod, extraPastEnd});
+    // The last local header claims an extra field that runs past the end of the file.
+    size_t header = bytes.find("extra.txt") - 30;
+    bytes[header + 28] = '\xFF';
+    bytes[header + 29] = '\xFF';
+    auto outcomes = ExtractAll(RawArchive(bytes));
+    ASSERT_EQ(outcomes.size(), 3u);
+    const int expected[] = {PKG_ERR_CORRUPT, PKG_ERR_CORRUPT, PKG_ERR_READ};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(outcomes[i].getCode, expected[i]) << i;
+        EXPECT_EQ(outcomes[i].extractCode, expected[i]) << i;
+        EXPECT_EQ(outcomes[i].name, "");
+    }
+    EXPECT_FALSE(fs::exists(m_base));
+}
+
+TEST_F(PackageTest, WalkThatCannotAdvance) {
+    auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry("a.txt", "a"), StoredEntry("b.txt", "b")}, 3)));
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[1].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[2].getCode, PKG_ERR_CORRUPT);
+    EXPECT_EQ(outcomes[2].extractCode, PKG_ERR_CORRUPT);
+}
+
+TEST_F(PackageTest, TargetThatIsADirectory) {
+    fs::create_directories(Base("taken"));
+    auto outcomes = ExtractAll(Archive({FileEntry("taken", "t")}));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
+    EXPECT_TRUE(fs::is_directory(Base("taken")));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(PackageTest, SymbolicLinksBecomePlainFiles) {
+    ZipEntry link = FileEntry("link", "../../outside");
+    link.externalAttributes = UnixAttributes(0120777);
+    auto outcomes = ExtractAll(Archive({link, FileEntry("link/inside.txt", "i")}));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_FALSE(fs::is_symlink(Base("link")));
+    EXPECT_EQ(Read(Base("link")), "../../outside");
+    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(Outside(), std::vector<std::string> {});
+}
+
+TEST_F(PackageTest, OverlongBaseDirectoryWritesNothing) {
+    HPACKAGE package = OpenPackage(Archive({FileEntry("f.txt", "f")}).c_str());
+    ASSERT_NE(package, nullptr);
+    std::string base = m_base.string() + "/" + std::string(300, 'b');
+    EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), PKG_ERR_FILE);
+    EXPECT_EQ(ExtractPackageItem(package, 0, "f.txt"), PKG_ERR_FILE);
+    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_FALSE(fs::exists(m_base));
+    EXPECT_FALSE(fs::exists("f.txt"));
+}
+}  // namespace
+}  // namespace qeltest
