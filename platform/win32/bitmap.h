@@ -26,4 +26,3 @@ WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
 WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
-#define LoadImage LoadImageA
