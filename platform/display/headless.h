@@ -1,0 +1,17 @@
+// The headless display: a fixed 1280 x 1024 screen, frames kept by the windows themselves,
+// message boxes printed to standard output. Any thread.
+#pragma once
+
+#include "display/display.h"
+
+namespace qel::display {
+
+class HeadlessBackend : public Backend {
+public:
+    const char* Name() const override { return "headless"; }
+    SIZE ScreenSize() const override { return SIZE{1280, 1024}; }
+    void FramePainted(HWND) override {}
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT type) override;
+};
+
+}  // namespace qel::display
