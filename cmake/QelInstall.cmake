@@ -3,8 +3,8 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# A host loads the module with dlopen, so only the header target is exported.
 install(TARGETS qelTransfers qelplatform qelService qelInterfaceControls
-  EXPORT qelTransfersTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES
   ${PROJECT_SOURCE_DIR}/service/IDownLoadService.h
