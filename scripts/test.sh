@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test three times: plain, with AddressSanitizer + UBSan, with ThreadSanitizer.
+# Builds and runs every test three times: plain, with AddressSanitizer + UBSan, with ThreadSanitizer;
+# then fuzzes the package reader briefly. With arguments, runs only the named presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(default asan tsan)
+fuzz=0
+[ ${#presets[@]} -eq 0 ] && presets=(default asan tsan) && fuzz=1
 for preset in "${presets[@]}"; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+if [ "$fuzz" -eq 1 ]; then
+  echo "== fuzz =="
+  QEL_FUZZ_SECONDS="${QEL_FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
+fi
