@@ -51,17 +51,33 @@ bool SameName(const std::string& a, const char* b) {
 
 bool WantsCjk(BYTE charSet) { return charSet == GB2312_CHARSET || charSet == CHINESEBIG5_CHARSET; }
 
+// The platform's own fontconfig configuration, destroyed at exit: the library's default one
+// is never freed and would show as a leak in every checked build.
+class FontConfig {
+public:
+    FontConfig() : m_config{FcInitLoadConfigAndFonts()} {}
+    ~FontConfig() {
+        if (m_config) FcConfigDestroy(m_config);
+    }
+    FcConfig* Get() const { return m_config; }
+
+private:
+    FcConfig* m_config{nullptr};
+};
+
 FaceFile Match(const std::string& family, int weight, bool italic, bool cjk) {
+    static FontConfig config;
+    if (!config.Get()) return FaceFile{};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : FW_NORMAL));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     if (cjk) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config.Get(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config.Get(), pattern, &result);
     FaceFile face;
     FcChar8* file = nullptr;
     int index = 0;

@@ -32,7 +32,8 @@ TEST(Png, RoundTripKeepsEveryPixel) {
     ASSERT_EQ(loaded.width, 17);
     ASSERT_EQ(loaded.height, 9);
     for (size_t i = 0; i < original.pixels.size(); ++i) {
-        if ((original.pixels[i] >> 24) != 0) EXPECT_EQ(loaded.pixels[i], original.pixels[i]) << i;
+        if ((original.pixels[i] >> 24) == 0) continue;
+        EXPECT_EQ(loaded.pixels[i], original.pixels[i]) << i;
     }
     EXPECT_EQ(FilesIn(dir.path()), 1u);
 }
