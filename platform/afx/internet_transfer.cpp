@@ -265,15 +265,14 @@ size_t HttpTransfer::Read(void* buffer, size_t count) {
     if (Available() < count && !m_bDone) {
         Pump([this, count] { return Available() >= count; });
     }
-    if (Available() > 0) {
-        return TakeBuffered(buffer, count);
+    if (Available() < count) {
+        // The transfer is over: a body that broke raises at the read that meets the break.
+        if (m_nResult != CURLE_OK) {
+            RaiseCurl(m_nResult);
+        }
+        CheckCleanEnd();
     }
-    // Nothing is left: the transfer is over, well or not.
-    if (m_nResult != CURLE_OK) {
-        RaiseCurl(m_nResult);
-    }
-    CheckCleanEnd();
-    return 0;
+    return TakeBuffered(buffer, count);
 }
 
 size_t HttpTransfer::TakeBuffered(void* buffer, size_t count) {

@@ -1,0 +1,242 @@
+#include "afx/internet.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/http_server.h"
+#include "win32/errors.h"
+#include "win32/stop_token.h"
+
+namespace {
+using namespace std::chrono_literals;
+using qeltest::HttpReply;
+
+struct FileCloser {
+    void operator()(CHttpFile* file) const { delete file; }
+};
+using HttpFilePtr = std::unique_ptr<CHttpFile, FileCloser>;
+
+// The error of the CInternetException* that call raises, or 0 when it raises none.
+template <typename Call>
+DWORD RaisedError(Call call) {
+    try {
+        call();
+    } catch (CInternetException* exception) {
+        DWORD error = exception->m_dwError;
+        exception->Delete();
+        return error;
+    }
+    return 0;
+}
+
+std::string ReadAll(CHttpFile& file, UINT blockSize = 4096) {
+    std::string body;
+    std::string block(blockSize, '\0');
+    while (UINT read = file.Read(block.data(), blockSize)) {
+        body.append(block.data(), read);
+    }
+    return body;
+}
+
+class Internet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QEL_HTTP_IDLE_TIMEOUT_MS", "20000", 1);
+        setenv("QEL_HTTP_CONNECT_TIMEOUT_MS", "5000", 1);
+    }
+    void TearDown() override {
+        unsetenv("QEL_HTTP_IDLE_TIMEOUT_MS");
+        unsetenv("QEL_HTTP_CONNECT_TIMEOUT_MS");
+    }
+    HttpFilePtr Open(const std::string& path) { return HttpFilePtr(m_session.OpenURL(m_server.Url(path).c_str())); }
+
+    qeltest::HttpServer m_server;
+    CInternetSession m_session;
+};
+
+TEST_F(Internet, ReadsFillTheAskedCountAndReturnZeroOnlyAtTheEnd) {
+    m_server.Serve("/file", HttpReply::Body(qeltest::PatternBytes(0, 10000)));
+    auto file = Open("/file");
+    char block[4096];
+    EXPECT_EQ(file->Read(block, 4096), 4096u);
+    EXPECT_EQ(file->Read(block, 4096), 4096u);
+    EXPECT_EQ(file->Read(block, 4096), 1808u);
+    EXPECT_EQ(file->Read(block, 4096), 0u);
+    EXPECT_EQ(file->Read(block, 4096), 0u);
+}
+
+TEST_F(Internet, ReportsStatusAndContentLengthAsNumbers) {
+    m_server.Serve("/file", HttpReply::Body(std::string(1234, 'x')));
+    auto file = Open("/file");
+    DWORD status = 0, length32 = 0;
+    ULONGLONG length64 = 0;
+    EXPECT_TRUE(file->QueryInfoStatusCode(status));
+    EXPECT_EQ(status, 200u);
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, length32));
+    EXPECT_EQ(length32, 1234u);
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, length64));
+    EXPECT_EQ(length64, 1234u);
+    CString text;
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, text));
+    EXPECT_EQ(text, "1234");
+}
+
+TEST_F(Internet, ALengthBeyond32BitsIsOnlyGivenAs64BitNumber) {
+    const ULONGLONG size = (5ull << 30) + 7;
+    m_server.Serve("/huge", HttpReply::Generated(size));
+    auto file = Open("/huge");
+    DWORD length32 = 0;
+    ULONGLONG length64 = 0;
+    EXPECT_FALSE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, length32));
+    EXPECT_EQ(GetLastError(), ERROR_ARITHMETIC_OVERFLOW);
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, length64));
+    EXPECT_EQ(length64, size);
+    file->Close();  // mid-body: the connection is dropped
+}
+
+TEST_F(Internet, AChunkedBodyHasNoContentLengthAndIsReadWhole) {
+    HttpReply reply = HttpReply::Body(qeltest::PatternBytes(0, 70000));
+    reply.withContentLength = false;
+    m_server.Serve("/chunked", reply);
+    auto file = Open("/chunked");
+    DWORD length = 0;
+    EXPECT_FALSE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, length));
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+    EXPECT_EQ(ReadAll(*file), qeltest::PatternBytes(0, 70000));
+}
+
+TEST_F(Internet, AReadWaitsForASlowFirstBlock) {
+    HttpReply reply = HttpReply::Body("0123456789abcdefghijklmnopqrstuvwxyzABCD");
+    reply.slowFirstBytes = 10;
+    reply.slowDelayMs = 300;
+    m_server.Serve("/slow", reply);
+    auto file = Open("/slow");
+    char block[4096];
+    EXPECT_EQ(file->Read(block, 4096), 40u);
+}
+
+TEST_F(Internet, ABodyCutShortRaisesInsteadOfEnding) {
+    HttpReply reply = HttpReply::Generated(100000);
+    reply.cutAfter = 50000;
+    m_server.Serve("/cut", reply);
+    auto file = Open("/cut");
+    EXPECT_NE(RaisedError([&] { ReadAll(*file); }), 0u);
+}
+
+TEST_F(Internet, AnErrorStatusIsReportedNotRaised) {
+    HttpReply reply = HttpReply::Body(std::string("\x00\x01\x02 binary body of a 404 page", 30));
+    reply.status = 404;
+    m_server.Serve("/missing", reply);
+    auto file = Open("/missing");
+    DWORD status = 0;
+    EXPECT_TRUE(file->QueryInfoStatusCode(status));
+    EXPECT_EQ(status, 404u);
+}
+
+TEST_F(Internet, RedirectsAreFollowedToHttpOnly) {
+    m_server.Serve("/final", HttpReply::Body("the final body, long enough"));
+    m_server.Serve("/moved", HttpReply::Redirect(m_server.Url("/final"), 301));
+    m_server.Serve("/hop", HttpReply::Redirect("/moved", 307));
+    auto file = Open("/hop");
+    DWORD status = 0;
+    EXPECT_TRUE(file->QueryInfoStatusCode(status));
+    EXPECT_EQ(status, 200u);
+    EXPECT_EQ(ReadAll(*file), "the final body, long enough");
+
+    m_server.Serve("/to-ftp", HttpReply::Redirect("ftp://127.0.0.1/file"));
+    m_server.Serve("/to-file", HttpReply::Redirect("file:///etc/passwd"));
+    EXPECT_EQ(RaisedError([&] { Open("/to-ftp"); }), ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    EXPECT_EQ(RaisedError([&] { Open("/to-file"); }), ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+}
+
+TEST_F(Internet, OnlyHttpAndHttpsUrlsAreOpened) {
+    for (const char* url : { "ftp://127.0.0.1/x", "file:///etc/passwd", "127.0.0.1/x", "" }) {
+        EXPECT_EQ(RaisedError([&] { HttpFilePtr(m_session.OpenURL(url)); }), ERROR_INTERNET_UNRECOGNIZED_SCHEME)
+            << url;
+    }
+}
+
+TEST_F(Internet, ARefusedConnectionRaises) {
+    int port = 0;
+    {
+        qeltest::HttpServer gone;
+        port = gone.Port();
+    }
+    std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x";
+    EXPECT_EQ(RaisedError([&] { HttpFilePtr(m_session.OpenURL(url.c_str())); }), ERROR_INTERNET_CANNOT_CONNECT);
+}
+
+TEST_F(Internet, SilenceBeyondTheIdleTimeoutRaises) {
+    setenv("QEL_HTTP_IDLE_TIMEOUT_MS", "300", 1);
+    HttpReply stall = HttpReply::Generated(100000);
+    stall.stallAfter = 5000;
+    m_server.Serve("/stall", stall);
+    HttpReply silent;
+    silent.neverAnswer = true;
+    m_server.Serve("/silent", silent);
+
+    auto file = Open("/stall");
+    EXPECT_EQ(RaisedError([&] { ReadAll(*file); }), ERROR_INTERNET_TIMEOUT);
+    EXPECT_EQ(RaisedError([&] { Open("/silent"); }), ERROR_INTERNET_TIMEOUT);
+}
+
+// Runs call on a thread with a stop token, asks it to stop once the server holds the request,
+// and returns the error raised (with a watchdog far above the expected time).
+template <typename Call>
+DWORD ErrorWhenStopped(qeltest::HttpServer& server, const std::string& path, Call call) {
+    qel::StopToken token;
+    auto raised = std::async(std::launch::async, [&] {
+        qel::ScopedStopToken installed(&token);
+        return RaisedError(call);
+    });
+    while (server.Requests(path) == 0) {
+        std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    token.RequestStop();
+    if (raised.wait_for(20s) != std::future_status::ready) {
+        ADD_FAILURE() << "the stop did not wake the call";
+        server.ReleaseStalls();
+    }
+    return raised.get();
+}
+
+TEST_F(Internet, AStopWakesAReadOfAStalledBody) {
+    HttpReply stall = HttpReply::Generated(100000);
+    stall.stallAfter = 5000;
+    m_server.Serve("/stall", stall);
+    auto file = Open("/stall");
+    char block[4096];
+    ASSERT_EQ(file->Read(block, 4096), 4096u);
+    EXPECT_EQ(ErrorWhenStopped(m_server, "/stall", [&] { ReadAll(*file); }), ERROR_INTERNET_OPERATION_CANCELLED);
+}
+
+TEST_F(Internet, AStopWakesAnOpenThatGetsNoAnswer) {
+    HttpReply silent;
+    silent.neverAnswer = true;
+    m_server.Serve("/silent", silent);
+    EXPECT_EQ(ErrorWhenStopped(m_server, "/silent", [&] { Open("/silent"); }), ERROR_INTERNET_OPERATION_CANCELLED);
+}
+
+TEST_F(Internet, ReadAfterCloseRaisesAndCloseRepeats) {
+    m_server.Serve("/file", HttpReply::Body("some body"));
+    auto file = Open("/file");
+    file->Close();
+    file->Close();
+    char block[16];
+    EXPECT_EQ(RaisedError([&] { file->Read(block, sizeof(block)); }), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+}
+
+TEST(InternetException, DescribesTheErrorAndItsDetail) {
+    CInternetException exception(ERROR_INTERNET_TIMEOUT, 28, "no data for 300 ms");
+    char text[128];
+    EXPECT_TRUE(exception.GetErrorMessage(text, sizeof(text)));
+    EXPECT_STREQ(text, "internet error 12002: no data for 300 ms");
+}
+}  // namespace
