@@ -36,7 +36,9 @@ int ZCALLBACK CloseStream(voidpf, voidpf stream) {
 int ZCALLBACK StreamError(voidpf, voidpf stream) { return StreamOf(stream)->Failed() ? 1 : 0; }
 }  // namespace
 
-PackageStream::PackageStream(HANDLE file) : m_file(file), m_buffer(kReadAhead) {}
+PackageStream::PackageStream(HANDLE file) : m_file(file) {
+    for (Window& window : m_windows) window.data.resize(kReadAhead);
+}
 
 PackageStream::~PackageStream() { CloseHandle(m_file); }
 
@@ -57,28 +59,44 @@ size_t PackageStream::Read(void* buffer, size_t size) {
     auto* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     while (done < size) {
-        bool inBuffer = m_position >= m_bufferStart && m_position < m_bufferStart + m_bufferLength;
-        if (!inBuffer && !Fill()) break;
-        size_t offset = static_cast<size_t>(m_position - m_bufferStart);
-        size_t count = std::min(size - done, m_bufferLength - offset);
-        std::memcpy(out + done, m_buffer.data() + offset, count);
+        Window* window = WindowAt(m_position);
+        if (window == nullptr) break;
+        size_t offset = static_cast<size_t>(m_position - window->start);
+        size_t count = std::min(size - done, window->length - offset);
+        std::memcpy(out + done, window->data.data() + offset, count);
         done += count;
         m_position += count;
     }
     return done;
 }
 
-// Reads the buffer anew from the current position; false at the end of the file or on error.
-bool PackageStream::Fill() {
-    m_bufferLength = 0;
-    m_bufferStart = m_position;
+// The window that holds the position, refilling the one used longest ago when none does;
+// null at the end of the file or on an error.
+PackageStream::Window* PackageStream::WindowAt(ZPOS64_T position) {
+    Window* chosen = &m_windows[0];
+    for (Window& window : m_windows) {
+        if (window.Holds(position)) {
+            window.lastUse = ++m_useCounter;
+            return &window;
+        }
+        if (window.lastUse < chosen->lastUse) chosen = &window;
+    }
+    if (!Fill(*chosen)) return nullptr;
+    chosen->lastUse = ++m_useCounter;
+    return chosen;
+}
+
+// Reads the window anew from the current position; false at the end of the file or on error.
+bool PackageStream::Fill(Window& window) {
+    window.length = 0;
+    window.start = m_position;
     if (m_filePosition != m_position && !SeekFile(m_position)) return false;
     DWORD got = 0;
-    if (!ReadFile(m_file, m_buffer.data(), static_cast<DWORD>(m_buffer.size()), &got, nullptr)) {
+    if (!ReadFile(m_file, window.data.data(), static_cast<DWORD>(window.data.size()), &got, nullptr)) {
         m_failed = true;
         return false;
     }
-    m_bufferLength = got;
+    window.length = got;
     m_filePosition += got;
     return got > 0;
 }

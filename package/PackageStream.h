@@ -1,6 +1,7 @@
 // The archive file as minizip reads it: a read-only HANDLE from CreateFileA behind minizip's
-// I/O function table, with a read-ahead buffer so that minizip's many small reads of headers
-// cost one ReadFile per buffer rather than one per field.
+// I/O function table, with read-ahead buffers so that minizip's many small reads of headers
+// cost one ReadFile per buffer rather than one per field. Two buffers, the one used longest
+// ago refilled first: a walk reads the central directory and the entries' data by turns.
 // One stream per package, used by the package's thread. minizip owns the stream once it has
 // been handed to unzOpen2_64: its close function closes the handle and frees the stream.
 #pragma once
@@ -29,16 +30,24 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    bool Fill();
+    struct Window {
+        ZPOS64_T start { 0 };          // file offset of data[0]
+        size_t length { 0 };
+        unsigned long long lastUse { 0 };
+        std::vector<unsigned char> data;
+        bool Holds(ZPOS64_T position) const { return position >= start && position < start + length; }
+    };
+
+    Window* WindowAt(ZPOS64_T position);
+    bool Fill(Window& window);
     bool SeekFile(ZPOS64_T offset);
     bool FileSize(ZPOS64_T& size);
 
     HANDLE m_file;
     ZPOS64_T m_position { 0 };        // where minizip reads next
     ZPOS64_T m_filePosition { 0 };    // where the handle's file pointer stands
-    ZPOS64_T m_bufferStart { 0 };     // file offset of m_buffer[0]
-    size_t m_bufferLength { 0 };
-    std::vector<unsigned char> m_buffer;
+    Window m_windows[2];
+    unsigned long long m_useCounter { 0 };
     bool m_failed { false };
 };
 }  // namespace qel::package
