@@ -1,12 +1,17 @@
 #include "service/DownLoadService.h"
 
 #include "afx/object.h"
+#include "mission/DownLoadMission.h"
 
 CDownLoadService::CDownLoadService()
     : m_dwServiceData(0), m_pIDownLoadServiceSink(nullptr), m_pDownLoadMission(nullptr) {}
 
-// The window and its transfers outlive the service; the lobby's sink is not released.
-CDownLoadService::~CDownLoadService() { m_pDownLoadMission = nullptr; }
+// The window and its transfers outlive the service; the lobby's sink is not released. The
+// window forgets this service, so that no report of a later finish reaches it.
+CDownLoadService::~CDownLoadService() {
+    if (m_pDownLoadMission != nullptr) m_pDownLoadMission->DetachMissionSink();
+    m_pDownLoadMission = nullptr;
+}
 
 bool CDownLoadService::IsValid() { return AfxIsValidAddress(this, sizeof(CDownLoadService), TRUE) != FALSE; }
 

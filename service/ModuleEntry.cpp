@@ -2,7 +2,7 @@
 
 #include "afx/extension.h"
 #include "res/ModuleResources.h"
-#include "service/ServiceRegistry.h"
+#include "mission/MissionRegistry.h"
 #include "win32/modules.h"
 #include "win32/resources.h"
 
@@ -35,7 +35,7 @@ bool OnModuleProcessAttach(HMODULE hModule) {
 
 void OnModuleProcessDetach() {
     if (!g_bRegistered) return;
-    StopAllServiceMissions();
+    StopAllMissionTransfers();
     AfxTermExtensionModule(g_DownLoadModule, FALSE);
     qel::UnregisterModuleResources(g_DownLoadModule.hModule);
     g_bRegistered = false;

@@ -1,0 +1,29 @@
+// Painting: the background image at the top of the visible band and the two slot titles.
+// The child controls paint themselves; nothing else is drawn and nothing is cached.
+#include "mission/DownLoadMission.h"
+#include "mission/MissionTexts.h"
+
+namespace {
+constexpr UINT kTitleFormat = DT_SINGLELINE | DT_NOCLIP | DT_WORDBREAK | DT_EDITCONTROL;
+
+void DrawTitle(CDC& dc, const CString& strTitle, CRect rcTitle) {
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_LEFT);
+    dc.DrawText(strTitle, strTitle.GetLength(), &rcTitle, kTitleFormat);
+}
+}  // namespace
+
+void CDownLoadMission::OnPaint() {
+    CPaintDC dc(this);
+    m_ImageBack.DrawImage(&dc, 0, 50);
+
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
+                    DRAFT_QUALITY, VARIABLE_PITCH, kMissionFontFace);
+    CFont* pOldFont = dc.SelectObject(&font);
+    DrawTitle(dc, m_strTitle1, CRect(35, 111, 90, 150));
+    DrawTitle(dc, m_strTitle2, CRect(35, 135, 90, 178));
+    dc.SelectObject(pOldFont);
+    font.DeleteObject();
+}

@@ -1,0 +1,24 @@
+#include "mission/MissionRegistry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mission/DownLoadMission.h"
+
+namespace {
+std::vector<CDownLoadMission*>& Missions() {
+    static auto* missions = new std::vector<CDownLoadMission*>();  // survives static destruction
+    return *missions;
+}
+}  // namespace
+
+void RegisterMission(CDownLoadMission* pDownLoadMission) { Missions().push_back(pDownLoadMission); }
+
+void UnregisterMission(CDownLoadMission* pDownLoadMission) {
+    auto& missions = Missions();
+    missions.erase(std::remove(missions.begin(), missions.end(), pDownLoadMission), missions.end());
+}
+
+void StopAllMissionTransfers() {
+    for (CDownLoadMission* pDownLoadMission : Missions()) pDownLoadMission->StopTransfers();
+}
