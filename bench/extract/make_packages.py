@@ -30,7 +30,9 @@ def main():
     large = os.path.join(out, 'large.zip')
     if not os.path.exists(large):
         with zipfile.ZipFile(large, 'w', zipfile.ZIP_DEFLATED, compresslevel=6) as z:
-            with z.open(zipfile.ZipInfo('game/data.pak', (2024, 1, 1, 0, 0, 0)), 'w', force_zip64=True) as entry:
+            info = zipfile.ZipInfo('game/data.pak', (2024, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with z.open(info, 'w', force_zip64=True) as entry:
                 for i in range(4):
                     entry.write(base)
     many = os.path.join(out, 'many.zip')
