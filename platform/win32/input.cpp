@@ -71,6 +71,17 @@ LPARAM KeyLParam(UINT vk, bool up) {
 }  // namespace
 
 namespace qel::wm {
+// Mouse input is resolved when it is taken from the queue, as the desktop's raw input is:
+// a window that took the capture meanwhile gets it, in its own client coordinates.
+void RetargetMouse(MSG& msg) {
+    HWND capture = GetCapture();
+    if (!capture || capture == msg.hwnd || !FindOwn(capture)) return;
+    POINT client = msg.pt;
+    ScreenToClient(capture, &client);
+    msg.hwnd = capture;
+    msg.lParam = MAKELPARAM(client.x, client.y);
+}
+
 // A click activates the top-level window it lands in, on that window's thread.
 void NoteInputRetrieved(const MSG& msg) {
     if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN) return;

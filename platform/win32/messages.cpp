@@ -11,6 +11,7 @@
 namespace qel::wm {
 HWND NextWindowToPaint(DWORD threadId, HWND filter);
 void NoteInputRetrieved(const MSG& msg);
+void RetargetMouse(MSG& msg);
 }  // namespace qel::wm
 
 using namespace qel::wm;
@@ -40,6 +41,7 @@ bool TakePosted(ThreadQueue& queue, LPMSG out, HWND filter, UINT min, UINT max, 
         if (!InRange(it->message, min, max) || !MatchesWindow(it->hwnd, filter)) continue;
         *out = *it;
         if (remove) queue.posted.erase(it);
+        if (out->message >= WM_MOUSEFIRST && out->message <= WM_MOUSELAST) RetargetMouse(*out);
         return true;
     }
     if (queue.quit && InRange(WM_QUIT, min, max)) {
