@@ -1,0 +1,108 @@
+#include "MissionFixture.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "afx/winthread.h"
+#include "res/resource.h"
+#include "service/ModuleEntry.h"
+#include "display/display.h"
+
+namespace qeltest {
+namespace {
+bool PumpOne() {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (!AfxPreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "watchdog: the condition did not hold within " << timeoutMs << " ms";
+            return false;
+        }
+        if (!PumpOne()) Sleep(2);
+    }
+    return true;
+}
+
+void PumpFor(int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline)
+        if (!PumpOne()) Sleep(2);
+}
+
+void MissionTest::SetUp() {
+    ASSERT_TRUE(IsModuleRegistered());
+    m_dir = std::make_unique<TempDir>();
+    const char* source = std::getenv("QEL_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(source) / "res/skin/img", m_dir->path() / "img", fs::copy_options::recursive);
+    fs::copy(fs::path(source) / "res/skin/skins", m_dir->path() / "skins", fs::copy_options::recursive);
+    m_previousDirectory = fs::current_path().string();
+    fs::current_path(m_dir->path());
+}
+
+void MissionTest::TearDown() {
+    if (m_pMission && m_pMission->GetSafeHwnd()) m_pMission->DestroyWindow();
+    m_pMission.reset();
+    PumpFor(10);
+    if (!m_previousDirectory.empty()) std::filesystem::current_path(m_previousDirectory);
+    m_dir.reset();
+}
+
+void MissionTest::MakeWindow(bool show) {
+    m_pMission = std::make_unique<CDownLoadMission>(&m_sink);
+    ASSERT_TRUE(m_pMission->Create(IDD_DOWNLOAD_MISSION, nullptr));
+    if (show) {
+        m_pMission->ShowWindow(SW_SHOW);
+        Repaint();
+    }
+}
+
+void MissionTest::Repaint() {
+    ::InvalidateRect(Window(), nullptr, FALSE);
+    ::UpdateWindow(Window());
+    PumpFor(20);
+}
+
+POINT MissionTest::ScreenPoint(int clientX, int clientY) const {
+    POINT p{clientX, clientY};
+    ClientToScreen(Window(), &p);
+    return p;
+}
+
+COLORREF MissionTest::ClientPixel(int x, int y) const {
+    qel::Surface frame = qel::CopyWindowFrame(Window());
+    RECT window;
+    GetWindowRect(Window(), &window);
+    POINT p = ScreenPoint(x, y);
+    int fx = p.x - window.left, fy = p.y - window.top;
+    EXPECT_TRUE(fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height) << x << "," << y;
+    if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) return 0xFFFFFFFF;
+    return qel::PixelColor(frame.At(fx, fy));
+}
+
+COLORREF MissionTest::ControlPixel(int id, int x, int y) const {
+    POINT p{x, y};
+    MapWindowPoints(Control(id), Window(), &p, 1);
+    return ClientPixel(p.x, p.y);
+}
+
+POINT MissionTest::ControlCentre(int id) const {
+    RECT r;
+    GetWindowRect(Control(id), &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+}  // namespace qeltest
