@@ -3,13 +3,13 @@
 // coordinates.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "mission/DownLoadMission.h"
+#include "support/MessagePump.h"
 #include "support/TempDir.h"
 #include "win32/windows.h"
 
@@ -19,11 +19,6 @@ struct CountingSink : IDownLoadMissionSink {
     void OnMissionFinish(int32_t nResult, CDownLoadMission*) override { results.push_back(nResult); }
     std::vector<int32_t> results;
 };
-
-// Pumps the calling thread's messages as a lobby does, until done() or the watchdog (a failure).
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-// Pumps for a while, letting timers fire.
-void PumpFor(int ms);
 
 class MissionTest : public ::testing::Test {
 protected:
