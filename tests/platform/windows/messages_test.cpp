@@ -1,6 +1,7 @@
 // Message queues and timers, driven through the message loop with real timers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -102,7 +103,7 @@ TEST_F(MessagesTest, MessagesPostedFromAnotherThreadArriveInOrder) {
 }
 
 TEST_F(MessagesTest, SendMessageFromAnotherThreadRunsOnTheWindowsThread) {
-    LRESULT answer = 0;
+    std::atomic<LRESULT> answer{0};
     std::thread sender([&answer, hwnd = m_hwnd] { answer = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0); });
     SetWindowTextA(m_hwnd, "four");
     bool done = PumpUntil([&] { return answer != 0; }, 2000);
