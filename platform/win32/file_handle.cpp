@@ -88,6 +88,8 @@ bool ShareModesAllow(dev_t device, ino_t inode, DWORD access, DWORD share) {
     return true;
 }
 
+bool ShareTableEmpty() { return g_openRecords.empty(); }
+
 bool ShareModesAllowDelete(dev_t device, ino_t inode) {
     for (const OpenRecord& r : g_openRecords)
         if (r.device == device && r.inode == inode && !(r.share & FILE_SHARE_DELETE)) return false;

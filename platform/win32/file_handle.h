@@ -38,6 +38,8 @@ public:
 
 // With the table locked: whether a new handle with access and share may open the file.
 bool ShareModesAllow(dev_t device, ino_t inode, DWORD access, DWORD share);
+// With the table locked: whether no file is open at all (nothing to check).
+bool ShareTableEmpty();
 // With the table locked: whether the file may be deleted or renamed (every open handle
 // shares delete access).
 bool ShareModesAllowDelete(dev_t device, ino_t inode);

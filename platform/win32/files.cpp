@@ -17,7 +17,7 @@
 
 namespace {
 constexpr const char* kDosAttributeName = "user.DOSATTRIB";
-constexpr DWORD kXattrAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kXattrAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
@@ -72,11 +72,13 @@ void ApplyReadOnly(int fd, const struct stat& st, bool readOnly) {
     if (wanted != mode) ::fchmod(fd, wanted);
 }
 
-void ApplyCreationAttributes(int fd, DWORD flagsAndAttributes) {
+// A new file gets its hidden and system bits and its read-only state; a replaced one also loses
+// the bits it had. The archive bit is not stored: like Win32, which sets it on every file it
+// creates or writes, the platform reports it for every regular file.
+void ApplyCreationAttributes(int fd, const struct stat& st, DWORD flagsAndAttributes, bool replaced) {
     DWORD attributes = flagsAndAttributes & 0xFFFF;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return;
-    WriteDosAttributes(fd, nullptr, attributes);
+    if (replaced || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+        WriteDosAttributes(fd, nullptr, attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     if (attributes & FILE_ATTRIBUTE_READONLY) ApplyReadOnly(fd, st, true);
 }
 
@@ -151,11 +153,11 @@ FILETIME TimespecToFileTime(const struct timespec& ts) {
     return qel::U64ToFileTime(static_cast<ULONGLONG>(ticks));
 }
 
-// The file's identity and whether open handles let it be deleted or renamed.
-bool DeletableByShares(const std::string& path) {
+// A failed rename: a missing source is reported as such, anything else against the target.
+BOOL FailMove(int err, const std::string& from, const std::string& to) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return true;
-    return qel::ShareModesAllowDelete(st.st_dev, st.st_ino);
+    if (err == ENOENT && ::lstat(from.c_str(), &st) != 0) return FailForPath(ENOENT, from);
+    return FailForPath(err, to);
 }
 }  // namespace
 
@@ -186,7 +188,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     if (opened.created || (opened.existed && dwCreationDisposition == CREATE_ALWAYS))
-        ApplyCreationAttributes(opened.fd, dwFlagsAndAttributes);
+        ApplyCreationAttributes(opened.fd, st, dwFlagsAndAttributes, opened.existed);
     HANDLE handle = qel::MakeHandle(new qel::FileObject(opened.fd, st.st_dev, st.st_ino, dwDesiredAccess, dwShareMode));
     // Win32 reports an existing file that OPEN_ALWAYS or CREATE_ALWAYS opened.
     SetLastError(opened.existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
@@ -328,6 +330,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
     }
     DWORD attributes = ReadDosAttributes(-1, path.c_str());
     if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (S_ISREG(st.st_mode)) attributes |= FILE_ATTRIBUTE_ARCHIVE;
     if (IsReadOnly(st)) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
@@ -384,13 +387,17 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     std::string from, to;
     if (!qel::MapPath(lpExistingFileName, from) || !qel::MapPath(lpNewFileName, to)) return FALSE;
     qel::ShareTableLock lock;
+    // A file open without FILE_SHARE_DELETE cannot be moved; with nothing open, rename says
+    // all that is needed about the source.
     struct stat st;
-    if (::lstat(from.c_str(), &st) != 0) return FailForPath(errno, from);
-    if (!DeletableByShares(from)) return qel::FailWith(ERROR_SHARING_VIOLATION);
+    if (!qel::ShareTableEmpty()) {
+        if (::lstat(from.c_str(), &st) != 0) return FailForPath(errno, from);
+        if (!qel::ShareModesAllowDelete(st.st_dev, st.st_ino)) return qel::FailWith(ERROR_SHARING_VIOLATION);
+    }
     if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST) return qel::FailWith(ERROR_ALREADY_EXISTS);
-            return FailForPath(errno, to);
+            return FailMove(errno, from, to);
         }
         return TRUE;
     }
@@ -401,6 +408,6 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
             return qel::FailWith(ERROR_ACCESS_DENIED);
         if (!qel::ShareModesAllowDelete(target.st_dev, target.st_ino)) return qel::FailWith(ERROR_SHARING_VIOLATION);
     }
-    if (::rename(from.c_str(), to.c_str()) != 0) return FailForPath(errno, to);
+    if (::rename(from.c_str(), to.c_str()) != 0) return FailMove(errno, from, to);
     return TRUE;
 }

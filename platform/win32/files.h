@@ -4,8 +4,9 @@
 //     with ERROR_SHARING_VIOLATION;
 //   - read-only is the absence of write bits; opening such a file for writing, replacing it,
 //     deleting it or moving over it fails with ERROR_ACCESS_DENIED, also for root;
-//   - hidden, system and archive live in the extended attribute user.DOSATTRIB where the
-//     file system has extended attributes;
+//   - hidden and system live in the extended attribute user.DOSATTRIB where the file system
+//     has extended attributes; the archive bit, which Win32 sets on every file it creates or
+//     writes, is reported for every regular file and not stored;
 //   - MoveFileA never replaces; MoveFileExA with MOVEFILE_REPLACE_EXISTING renames over the
 //     target atomically.
 // Handles may be used from any thread, one call at a time per handle.

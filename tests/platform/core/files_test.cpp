@@ -162,6 +162,11 @@ TEST(Files, MoveFileNeverReplacesAndMoveFileExDoes) {
     WriteFileBytes(from, "x");
     EXPECT_FALSE(MoveFileExA(from.c_str(), directory.c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+    EXPECT_FALSE(MoveFileExA((dir / "none").c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(MoveFileA(from.c_str(), (dir / "no/such/dir").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST(Files, CreateAppliesAttributes) {
