@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mission/DownLoadMission.h"
+#include "win32/windows.h"
 
 namespace {
 std::vector<CDownLoadMission*>& Missions() {
@@ -19,6 +20,12 @@ void UnregisterMission(CDownLoadMission* pDownLoadMission) {
     missions.erase(std::remove(missions.begin(), missions.end(), pDownLoadMission), missions.end());
 }
 
-void StopAllMissionTransfers() {
-    for (CDownLoadMission* pDownLoadMission : Missions()) pDownLoadMission->StopTransfers();
+void EndAllMissions() {
+    std::vector<CDownLoadMission*> missions = Missions();
+    for (CDownLoadMission* pDownLoadMission : missions) {
+        pDownLoadMission->StopTransfers();
+        HWND hWnd = pDownLoadMission->GetSafeHwnd();
+        if (hWnd != nullptr && GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+            pDownLoadMission->DestroyWindow();
+    }
 }

@@ -7,4 +7,6 @@ class CDownLoadMission;
 
 void RegisterMission(CDownLoadMission* pDownLoadMission);
 void UnregisterMission(CDownLoadMission* pDownLoadMission);
-void StopAllMissionTransfers();
+// Stops every window's transfers, as the close button does, and destroys the windows of the
+// calling thread, so that no window is left whose procedure lies in an unloaded module.
+void EndAllMissions();

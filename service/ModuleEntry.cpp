@@ -35,7 +35,7 @@ bool OnModuleProcessAttach(HMODULE hModule) {
 
 void OnModuleProcessDetach() {
     if (!g_bRegistered) return;
-    StopAllMissionTransfers();
+    EndAllMissions();
     AfxTermExtensionModule(g_DownLoadModule, FALSE);
     qel::UnregisterModuleResources(g_DownLoadModule.hModule);
     g_bRegistered = false;

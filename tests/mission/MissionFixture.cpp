@@ -14,8 +14,7 @@ namespace qeltest {
 void MissionTest::SetUp() {
     ASSERT_TRUE(IsModuleRegistered());
     m_dir = std::make_unique<TempDir>();
-    const char* source = std::getenv("QEL_TEST_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const char* source = QEL_TEST_SOURCE_DIR;
     namespace fs = std::filesystem;
     fs::copy(fs::path(source) / "res/skin/img", m_dir->path() / "img", fs::copy_options::recursive);
     fs::copy(fs::path(source) / "res/skin/skins", m_dir->path() / "skins", fs::copy_options::recursive);
