@@ -1,11 +1,19 @@
 // Loads the module the way a lobby does: dlopen from another directory, no library path, the
 // factory found by its plain name, every call made through the interface's vtable.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "service/IDownLoadService.h"
+#include "support/TempDir.h"
+#include "support/http_server.h"
 
 namespace {
 class LoadedModule : public ::testing::Test {
@@ -13,6 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(getenv("LD_LIBRARY_PATH") == nullptr || *getenv("LD_LIBRARY_PATH") == 0, true)
             << "the module must load without a library path";
+        m_previous = std::filesystem::current_path();
         ASSERT_EQ(chdir("/"), 0);
         m_handle = dlopen(QEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_handle, nullptr) << dlerror();
@@ -23,7 +32,9 @@ protected:
         if (m_handle) {
             EXPECT_EQ(dlclose(m_handle), 0);
         }
+        std::filesystem::current_path(m_previous);
     }
+    std::filesystem::path m_previous;
     void* m_handle{nullptr};
     PFN_CreateDownLoadServiceQel m_factory{nullptr};
 };
@@ -51,5 +62,45 @@ TEST_F(LoadedModule, FactoryAndServiceThroughTheVtable) {
     auto* unknown = static_cast<IUnknownEx*>(m_factory(IID_IUnknownEx, 0x01010100));
     ASSERT_NE(unknown, nullptr);
     EXPECT_TRUE(unknown->Release());
+}
+int ThreadCount() {
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+    closedir(tasks);
+    return count;
+}
+
+// Unloading the module while a transfer runs stops it first: its thread is gone and its
+// temporary file removed once dlclose returns.
+TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
+    qeltest::HttpServer server;
+    qeltest::HttpReply reply = qeltest::HttpReply::Generated(1 << 20);
+    reply.stallAfter = 8192;
+    server.Serve("/game.zip", reply);
+    qeltest::TempDir dir;
+    int threadsBefore = ThreadCount();
+
+    auto* service = static_cast<IDownLoadService*>(m_factory(IID_IDownLoadService, VER_IDownLoadService));
+    ASSERT_NE(service, nullptr);
+    tagDownLoadRequest request{};
+    std::strcpy(request.szTitle, "Game");
+    std::strcpy(request.szPackageFile, "game.zip");
+    std::strcpy(request.szSavePath, dir.path().c_str());
+    std::strcpy(request.szDownLoadUrl, server.Url("/game.zip").c_str());
+    request.wKindID = 3;
+    service->AddDownLoadRequest(0, &request);
+    std::filesystem::path temporary = dir.path() / "game.zip.DTM";
+    for (int i = 0; i < 1000 && !std::filesystem::exists(temporary); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(temporary));
+    service->Release();
+
+    ASSERT_EQ(dlclose(m_handle), 0);
+    m_handle = nullptr;
+    EXPECT_EQ(dlopen(QEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stayed loaded";
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    server.ReleaseStalls();
 }
 }  // namespace

@@ -1,0 +1,148 @@
+// The service hands requests to its window: one window per service, shown for each request,
+// records that would break the window refused, and the module's detach stopping transfers.
+#include <dirent.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "mission/MissionRegistry.h"
+#include "service/IDownLoadService.h"
+#include "service/ModuleEntry.h"
+#include "support/MessagePump.h"
+#include "support/TempDir.h"
+#include "support/http_server.h"
+#include "win32/windows.h"
+
+namespace {
+using qeltest::HttpReply;
+using qeltest::HttpServer;
+using qeltest::PumpUntil;
+
+std::vector<HWND> ThreadWindows() {
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM windowsOut) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(windowsOut)->push_back(hWnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+int ThreadCount() {
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+    closedir(tasks);
+    return count;
+}
+
+class HandOffTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(IsModuleRegistered());
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.path());
+        m_service = static_cast<IDownLoadService*>(CreateDownLoadServiceQel(IID_IDownLoadService, VER_IDownLoadService));
+        ASSERT_NE(m_service, nullptr);
+        m_windowsBefore = ThreadWindows().size();
+    }
+    void TearDown() override {
+        EndAllMissions();
+        m_service->Release();
+        m_server.ReleaseStalls();
+        std::filesystem::current_path(m_previous);
+    }
+
+    tagDownLoadRequest Request(const std::string& path, WORD kind, const std::string& savePath = "") {
+        tagDownLoadRequest request{};
+        std::strcpy(request.szTitle, "Game");
+        std::strcpy(request.szPackageFile, (path.substr(1) + ".zip").c_str());
+        std::strcpy(request.szSavePath, savePath.c_str());
+        std::strcpy(request.szDownLoadUrl, m_server.Url(path).c_str());
+        request.wKindID = kind;
+        return request;
+    }
+    void ServeStalled(const std::string& path) {
+        HttpReply reply = HttpReply::Generated(1 << 20);
+        reply.stallAfter = 8192;
+        m_server.Serve(path, reply);
+    }
+    bool WaitFor(const std::function<bool()>& condition) { return PumpUntil(condition, 10000); }
+
+    qeltest::TempDir m_dir;
+    std::filesystem::path m_previous;
+    HttpServer m_server;
+    IDownLoadService* m_service{nullptr};
+    size_t m_windowsBefore{0};
+};
+
+TEST_F(HandOffTest, ANullRecordMakesNoWindow) {
+    EXPECT_EQ(m_service->AddDownLoadRequest(0, nullptr), 0);
+    EXPECT_EQ(ThreadWindows().size(), m_windowsBefore);
+}
+
+TEST_F(HandOffTest, RecordsThatWouldBreakTheWindowAreRefused) {
+    tagDownLoadRequest unterminated = Request("/a", 1);
+    std::memset(unterminated.szTitle, 'x', sizeof(unterminated.szTitle));
+    tagDownLoadRequest freeKind = Request("/a", 0xFFFF);
+    EXPECT_EQ(m_service->AddDownLoadRequest(0, &unterminated), 0);
+    EXPECT_EQ(m_service->AddDownLoadRequest(0, &freeKind), 0);
+    EXPECT_EQ(ThreadWindows().size(), m_windowsBefore);
+    EXPECT_EQ(m_server.Requests("/a"), 0);
+}
+
+TEST_F(HandOffTest, OneWindowShownForEveryRequestAndTheThirdDropped) {
+    for (const char* path : {"/one", "/two", "/three"}) ServeStalled(path);
+    tagDownLoadRequest one = Request("/one", 1), two = Request("/two", 2), three = Request("/three", 3);
+    EXPECT_EQ(m_service->AddDownLoadRequest(11, &one), 0);
+    std::vector<HWND> windows = ThreadWindows();
+    ASSERT_EQ(windows.size(), m_windowsBefore + 1);
+    HWND window = windows.back();
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    EXPECT_EQ(m_service->AddDownLoadRequest(12, &two), 0);
+    ASSERT_TRUE(WaitFor([&] { return m_server.Requests("/one") == 1 && m_server.Requests("/two") == 1; }));
+    EXPECT_EQ(m_service->AddDownLoadRequest(13, &three), 0);
+    qeltest::PumpFor(400);
+    EXPECT_EQ(m_server.Requests("/three"), 0);
+    EXPECT_EQ(ThreadWindows().size(), m_windowsBefore + 1);
+    EXPECT_EQ(m_service->GetDownLoadMissionCount(), 0);
+
+    // Hidden by its close button, the window shows again for the next request.
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(10012, BN_CLICKED), 0);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(m_service->AddDownLoadRequest(14, &three), 0);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(ThreadWindows().size(), m_windowsBefore + 1);
+}
+
+TEST_F(HandOffTest, AnEmptySavePathMeansTheCurrentDirectoryInTheCopyOnly) {
+    ServeStalled("/here");
+    tagDownLoadRequest request = Request("/here", 5);
+    m_service->AddDownLoadRequest(0, &request);
+    EXPECT_EQ(request.szSavePath[0], 0);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(m_dir.path() / "here.zip.DTM"); }));
+}
+
+// The module's detach stops every transfer, so no worker runs module code as the module goes.
+TEST_F(HandOffTest, DetachStopsRunningTransfers) {
+    int threadsBefore = ThreadCount();
+    ServeStalled("/late");
+    tagDownLoadRequest request = Request("/late", 9, m_dir.path().string());
+    m_service->AddDownLoadRequest(0, &request);
+    std::filesystem::path temporary = m_dir.path() / "late.zip.DTM";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(temporary); }));
+    EXPECT_GT(ThreadCount(), threadsBefore);
+
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&IsModuleRegistered), &self);
+    OnModuleProcessDetach();
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    ASSERT_TRUE(OnModuleProcessAttach(self));
+}
+}  // namespace
