@@ -14,6 +14,14 @@ using namespace std::chrono_literals;
 
 class DownLoadStreaming : public DownLoadTest {};
 
+// A sanitizer's shadow memory and its quarantine of freed blocks count as resident memory:
+// there the growth says nothing about the worker.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
+
 TEST_F(DownLoadStreaming, TwoHundredMebibytesAreOnDiskDuringAStallAndMemoryStaysFlat) {
     const uint64_t MiB = 1ull << 20;
     HttpReply reply = HttpReply::Generated(300 * MiB);
@@ -33,7 +41,10 @@ TEST_F(DownLoadStreaming, TwoHundredMebibytesAreOnDiskDuringAStallAndMemoryStays
     EXPECT_GE(FileSizeOrMinusOne(Temp()), static_cast<long long>(199 * MiB));
     EXPECT_EQ(m_server.BytesSent("/stream"), 200 * MiB);
     long grownKiB = ResidentKiB() - baseKiB;
-    EXPECT_LT(grownKiB, 16 * 1024) << "resident memory grew by " << grownKiB << " KiB";
+    if (kResidentMemoryIsMeaningful) {
+        EXPECT_LT(grownKiB, 16 * 1024) << "resident memory grew by " << grownKiB << " KiB";
+    }
+    RecordProperty("resident_growth_kib", static_cast<int>(grownKiB));
 
     thread.TerminateThread(INFINITE);
     thread.CloseDownLoad();

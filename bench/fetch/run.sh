@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Download benchmarks, run by hand: bench/fetch/run.sh [BUILD_DIR] [RUNS]
+#   throughput  a 1 GiB file from nginx on 127.0.0.1, fetched alternately with qel-fetch and
+#               with curl -s -o FILE, RUNS times each (default 5): median wall and CPU time
+#               and their ratio to curl's
+#   memory      peak RSS of qel-fetch for a 64 MiB and a 1 GiB transfer
+#   cancel      TerminateThread on a transfer stalled mid-body, 100 times: median and maximum
+# Needs nginx (nginx-light), curl and GNU time; build BUILD_DIR (default build) in Release.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+runs=${2:-5}
+fetch=$build/bin/qel-fetch
+cancel=$build/bin/qel-bench-cancel
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+for tool in "$fetch" "$cancel" "$nginx" /usr/bin/time curl; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-bench-fetch.XXXXXX")
+nginx_pid=""
+cleanup() {
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/www" "$work/out" "$work/nginx"
+head -c $((1024 * 1024 * 1024)) /dev/urandom > "$work/www/1g.bin"
+head -c $((64 * 1024 * 1024)) "$work/www/1g.bin" > "$work/www/64m.bin"
+# nginx's worker runs as another user when started by root.
+chmod a+rx "$work" "$work/www"
+chmod a+r "$work/www"/*
+
+port=$((20000 + RANDOM % 20000))
+cat > "$work/nginx/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  sendfile on;
+  tcp_nopush on;
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  server {
+    listen 127.0.0.1:$port;
+    root $work/www;
+  }
+}
+CONF
+"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>"$work/nginx/start.log" &
+nginx_pid=$!
+for _ in $(seq 100); do
+  curl -sf -o /dev/null "http://127.0.0.1:$port/64m.bin" && break
+  sleep 0.05
+done
+url="http://127.0.0.1:$port"
+curl -sf -o /dev/null "$url/64m.bin" || { echo "nginx did not start:" >&2; cat "$work/nginx/"*.log >&2; exit 1; }
+
+# One timed run: prints "wall cpu maxrss_kib".
+timed() {
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/run.log" 2>&1 || { echo "failed: $*" >&2; cat "$work/run.log" "$work/time" >&2; exit 1; }
+  awk '{ printf "%.3f %.3f %d\n", $1, $2 + $3, $4 }' "$work/time"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "throughput: 1 GiB from nginx on 127.0.0.1, $runs runs each, alternating"
+: > "$work/qel.txt"
+: > "$work/curl.txt"
+for i in $(seq "$runs"); do
+  timed "$fetch" "$url/1g.bin" "$work/out" 1g.bin >> "$work/qel.txt"
+  cmp -s "$work/out/1g.bin" "$work/www/1g.bin" || { echo "qel-fetch stored a different file" >&2; exit 1; }
+  rm -f "$work/out/1g.bin"
+  timed curl -s -o "$work/out/1g.curl" "$url/1g.bin" >> "$work/curl.txt"
+  rm -f "$work/out/1g.curl"
+done
+qel_wall=$(cut -d' ' -f1 "$work/qel.txt" | median)
+qel_cpu=$(cut -d' ' -f2 "$work/qel.txt" | median)
+curl_wall=$(cut -d' ' -f1 "$work/curl.txt" | median)
+curl_cpu=$(cut -d' ' -f2 "$work/curl.txt" | median)
+printf '  qel-fetch  wall %.3f s  cpu %.3f s\n' "$qel_wall" "$qel_cpu"
+printf '  curl       wall %.3f s  cpu %.3f s\n' "$curl_wall" "$curl_cpu"
+awk -v qw="$qel_wall" -v cw="$curl_wall" -v qc="$qel_cpu" -v cc="$curl_cpu" \
+  'BEGIN { printf "  ratio      wall %.2f (target <= 1.00)  cpu %.2f (target <= 1.20)\n", qw / cw, qc / cc }'
+
+echo "memory: peak RSS of qel-fetch"
+small=$(timed "$fetch" "$url/64m.bin" "$work/out" 64m.bin | cut -d' ' -f3)
+rm -f "$work/out/64m.bin"
+large=$(timed "$fetch" "$url/1g.bin" "$work/out" 1g.bin | cut -d' ' -f3)
+rm -f "$work/out/1g.bin"
+printf '  64 MiB %d KiB, 1 GiB %d KiB, difference %d KiB (target < 2048)\n' "$small" "$large" $((large - small))
+
+echo "cancel: TerminateThread on a stalled transfer"
+printf '  %s\n' "$("$cancel" 100)"
