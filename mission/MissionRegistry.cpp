@@ -8,10 +8,12 @@
 
 namespace {
 std::vector<CDownLoadMission*>& Missions() {
-    static auto* missions = new std::vector<CDownLoadMission*>();  // survives static destruction
-    return *missions;
+    static std::vector<CDownLoadMission*> missions;
+    return missions;
 }
 }  // namespace
+
+void PrepareMissionRegistry() { Missions(); }
 
 void RegisterMission(CDownLoadMission* pDownLoadMission) { Missions().push_back(pDownLoadMission); }
 
@@ -25,7 +27,9 @@ void EndAllMissions() {
     for (CDownLoadMission* pDownLoadMission : missions) {
         pDownLoadMission->StopTransfers();
         HWND hWnd = pDownLoadMission->GetSafeHwnd();
-        if (hWnd != nullptr && GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
-            pDownLoadMission->DestroyWindow();
+        if (hWnd == nullptr || GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId()) {
+            if (hWnd != nullptr) pDownLoadMission->DestroyWindow();
+            delete pDownLoadMission;
+        }
     }
 }

@@ -5,8 +5,11 @@
 
 class CDownLoadMission;
 
+// Makes the registry now, so that it is destroyed only after exit handlers registered later.
+void PrepareMissionRegistry();
 void RegisterMission(CDownLoadMission* pDownLoadMission);
 void UnregisterMission(CDownLoadMission* pDownLoadMission);
 // Stops every window's transfers, as the close button does, and destroys the windows of the
-// calling thread, so that no window is left whose procedure lies in an unloaded module.
+// calling thread with their objects, so that no window is left whose procedure lies in an
+// unloaded module. Windows of other threads are only stopped.
 void EndAllMissions();

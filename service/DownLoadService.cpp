@@ -2,13 +2,17 @@
 
 #include "afx/object.h"
 #include "mission/DownLoadMission.h"
+#include "service/ServiceRegistry.h"
 
 CDownLoadService::CDownLoadService()
-    : m_dwServiceData(0), m_pIDownLoadServiceSink(nullptr), m_pDownLoadMission(nullptr) {}
+    : m_dwServiceData(0), m_pIDownLoadServiceSink(nullptr), m_pDownLoadMission(nullptr) {
+    RegisterService(this);
+}
 
 // The window and its transfers outlive the service; the lobby's sink is not released. The
 // window forgets this service, so that no report of a later finish reaches it.
 CDownLoadService::~CDownLoadService() {
+    UnregisterService(this);
     if (m_pDownLoadMission != nullptr) m_pDownLoadMission->DetachMissionSink();
     m_pDownLoadMission = nullptr;
 }

@@ -25,6 +25,10 @@ public:
 
     void STDMETHODCALLTYPE OnMissionFinish(int32_t nResult, CDownLoadMission* pDownLoadMission) override;
 
+    // Drops the window pointer without touching the window, for the module's detach, which
+    // ends the windows itself.
+    void ForgetMission() { m_pDownLoadMission = nullptr; }
+
 private:
     DWORD m_dwServiceData;
     IDownLoadServiceSink* m_pIDownLoadServiceSink;

@@ -2,6 +2,7 @@
 
 #include "afx/extension.h"
 #include "res/ModuleResources.h"
+#include "service/ServiceRegistry.h"
 #include "mission/MissionRegistry.h"
 #include "win32/modules.h"
 #include "win32/resources.h"
@@ -10,16 +11,28 @@ namespace {
 AFX_EXTENSION_MODULE g_DownLoadModule = {FALSE, nullptr, nullptr};
 bool g_bRegistered = false;
 
+// The module's time in the process. Its destructor is the detach: the compiler registers it
+// with this library, so it runs at dlclose and at process exit alike, before the statics that
+// were made before it.
+class ModuleLifetime {
+public:
+    explicit ModuleLifetime(HMODULE hModule) { OnModuleProcessAttach(hModule); }
+    ~ModuleLifetime() { OnModuleProcessDetach(); }
+    ModuleLifetime(const ModuleLifetime&) = delete;
+    ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+};
+
 // A Linux library's constructor cannot make its load fail: a failed registration leaves the
 // module loaded but unusable, and the factory answers null.
 __attribute__((constructor)) void ProcessAttach() {
     HMODULE hModule = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&ProcessAttach), &hModule);
-    OnModuleProcessAttach(hModule);
+    // What the detach uses must outlive it: made first, destroyed after it.
+    PrepareServiceRegistry();
+    PrepareMissionRegistry();
+    static ModuleLifetime lifetime(hModule);
 }
-
-__attribute__((destructor)) void ProcessDetach() { OnModuleProcessDetach(); }
 }  // namespace
 
 bool OnModuleProcessAttach(HMODULE hModule) {
@@ -35,6 +48,7 @@ bool OnModuleProcessAttach(HMODULE hModule) {
 
 void OnModuleProcessDetach() {
     if (!g_bRegistered) return;
+    ForgetAllServiceMissions();
     EndAllMissions();
     AfxTermExtensionModule(g_DownLoadModule, FALSE);
     qel::UnregisterModuleResources(g_DownLoadModule.hModule);

@@ -53,14 +53,30 @@ private:
     iconv_t m_cd;
 };
 
-Converter& FromCp936() {
-    thread_local Converter converter("UTF-8", "GBK");
-    return converter;
+// One descriptor per thread and direction, kept while the thread lives. Exit handlers may
+// still convert after the thread's objects are gone; they get a descriptor of their own.
+thread_local bool t_convertersGone = false;
+
+struct ThreadConverters {
+    Converter fromCp936{"UTF-8", "GBK"};
+    Converter toCp936{"GBK", "UTF-8"};
+    ~ThreadConverters() { t_convertersGone = true; }
+};
+
+template <typename Use>
+auto WithConverter(bool toCp936, Use use) {
+    if (!t_convertersGone) {
+        thread_local ThreadConverters converters;
+        return use(toCp936 ? converters.toCp936 : converters.fromCp936);
+    }
+    Converter own(toCp936 ? "GBK" : "UTF-8", toCp936 ? "UTF-8" : "GBK");
+    return use(own);
 }
 
-Converter& ToCp936() {
-    thread_local Converter converter("GBK", "UTF-8");
-    return converter;
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 }  // namespace
 
@@ -110,19 +126,29 @@ const char* MbsLastSeparator(const char* str) {
 }
 
 std::string Cp936ToUtf8(std::string_view text) {
+    // ASCII is the same in both; most paths and texts need no conversion.
+    if (IsAscii(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() * 3 / 2);
-    FromCp936().Convert(text, out, [](const unsigned char*, size_t, std::string& sink) -> size_t {
-        sink += "\xEF\xBF\xBD";
-        return 1;
+    WithConverter(false, [&](Converter& converter) {
+        return converter.Convert(text, out, [](const unsigned char*, size_t, std::string& sink) -> size_t {
+            sink += "\xEF\xBF\xBD";
+            return 1;
+        });
     });
     return out;
 }
 
 bool Utf8ToCp936(std::string_view text, std::string& out) {
+    if (IsAscii(text)) {
+        out = std::string(text);
+        return true;
+    }
     std::string converted;
     converted.reserve(text.size());
-    bool ok = ToCp936().Convert(text, converted, [](const unsigned char*, size_t, std::string&) -> size_t { return 0; });
+    bool ok = WithConverter(true, [&](Converter& converter) {
+        return converter.Convert(text, converted, [](const unsigned char*, size_t, std::string&) -> size_t { return 0; });
+    });
     if (!ok) return false;
     out = std::move(converted);
     return true;

@@ -11,17 +11,19 @@
 
 namespace qel {
 namespace {
-std::mutex g_handleMutex;
-std::unordered_set<KernelObject*> g_liveObjects;
+// The tables live as long as the process: a module's exit handlers may still close handles
+// after this library's statics would have been destroyed.
+std::mutex& g_handleMutex = *new std::mutex();
+std::unordered_set<KernelObject*>& g_liveObjects = *new std::unordered_set<KernelObject*>();
 
-std::recursive_mutex g_shareMutex;
+std::recursive_mutex& g_shareMutex = *new std::recursive_mutex();
 struct OpenRecord {
     dev_t device;
     ino_t inode;
     DWORD access;
     DWORD share;
 };
-std::vector<OpenRecord> g_openRecords;
+std::vector<OpenRecord>& g_openRecords = *new std::vector<OpenRecord>();
 
 bool Reads(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL)) != 0; }
 bool Writes(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0; }

@@ -71,6 +71,29 @@ int ThreadCount() {
     return count;
 }
 
+// The thread count once it has not changed for 100 ms: the test server starts its threads in
+// the background.
+int SteadyThreadCount() {
+    int count = ThreadCount();
+    for (int still = 0; still < 10;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int now = ThreadCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
+// A joined thread's task may linger for a moment after the join.
+int ThreadCountSettledTo(int expected) {
+    int count = ThreadCount();
+    for (int i = 0; i < 300 && count > expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ThreadCount();
+    }
+    return count;
+}
+
 // Unloading the module while a transfer runs stops it first: its thread is gone and its
 // temporary file removed once dlclose returns.
 TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
@@ -79,7 +102,7 @@ TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
     reply.stallAfter = 8192;
     server.Serve("/game.zip", reply);
     qeltest::TempDir dir;
-    int threadsBefore = ThreadCount();
+    int threadsBefore = SteadyThreadCount();
 
     auto* service = static_cast<IDownLoadService*>(m_factory(IID_IDownLoadService, VER_IDownLoadService));
     ASSERT_NE(service, nullptr);
@@ -100,7 +123,7 @@ TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
     m_handle = nullptr;
     EXPECT_EQ(dlopen(QEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stayed loaded";
     EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore);
     server.ReleaseStalls();
 }
 }  // namespace

@@ -40,6 +40,29 @@ int ThreadCount() {
     return count;
 }
 
+// The thread count once it has not changed for 100 ms: the test server starts its threads in
+// the background.
+int SteadyThreadCount() {
+    int count = ThreadCount();
+    for (int still = 0; still < 10;) {
+        Sleep(10);
+        int now = ThreadCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
+// A joined thread's task may linger for a moment after the join.
+int ThreadCountSettledTo(int expected) {
+    int count = ThreadCount();
+    for (int i = 0; i < 300 && count > expected; ++i) {
+        Sleep(10);
+        count = ThreadCount();
+    }
+    return count;
+}
+
 class HandOffTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,8 +74,8 @@ protected:
         m_windowsBefore = ThreadWindows().size();
     }
     void TearDown() override {
-        EndAllMissions();
         m_service->Release();
+        EndAllMissions();
         m_server.ReleaseStalls();
         std::filesystem::current_path(m_previous);
     }
@@ -130,7 +153,7 @@ TEST_F(HandOffTest, AnEmptySavePathMeansTheCurrentDirectoryInTheCopyOnly) {
 
 // The module's detach stops every transfer, so no worker runs module code as the module goes.
 TEST_F(HandOffTest, DetachStopsRunningTransfers) {
-    int threadsBefore = ThreadCount();
+    int threadsBefore = SteadyThreadCount();
     ServeStalled("/late");
     tagDownLoadRequest request = Request("/late", 9, m_dir.path().string());
     m_service->AddDownLoadRequest(0, &request);
@@ -142,7 +165,7 @@ TEST_F(HandOffTest, DetachStopsRunningTransfers) {
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&IsModuleRegistered), &self);
     OnModuleProcessDetach();
     EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore);
     ASSERT_TRUE(OnModuleProcessAttach(self));
 }
 }  // namespace
