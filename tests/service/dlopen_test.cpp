@@ -1,6 +1,5 @@
 // Loads the module the way a lobby does: dlopen from another directory, no library path, the
 // factory found by its plain name, every call made through the interface's vtable.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "service/IDownLoadService.h"
+#include "support/Tasks.h"
 #include "support/TempDir.h"
 #include "support/http_server.h"
 
@@ -63,37 +63,6 @@ TEST_F(LoadedModule, FactoryAndServiceThroughTheVtable) {
     ASSERT_NE(unknown, nullptr);
     EXPECT_TRUE(unknown->Release());
 }
-int ThreadCount() {
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-    return count;
-}
-
-// The thread count once it has not changed for 100 ms: the test server starts its threads in
-// the background.
-int SteadyThreadCount() {
-    int count = ThreadCount();
-    for (int still = 0; still < 10;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        int now = ThreadCount();
-        still = now == count ? still + 1 : 0;
-        count = now;
-    }
-    return count;
-}
-
-// A joined thread's task may linger for a moment after the join.
-int ThreadCountSettledTo(int expected) {
-    int count = ThreadCount();
-    for (int i = 0; i < 300 && count > expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = ThreadCount();
-    }
-    return count;
-}
-
 // Unloading the module while a transfer runs stops it first: its thread is gone and its
 // temporary file removed once dlclose returns.
 TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
@@ -102,7 +71,7 @@ TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
     reply.stallAfter = 8192;
     server.Serve("/game.zip", reply);
     qeltest::TempDir dir;
-    int threadsBefore = SteadyThreadCount();
+    int threadsBefore = qeltest::SteadyThreadCount();
 
     auto* service = static_cast<IDownLoadService*>(m_factory(IID_IDownLoadService, VER_IDownLoadService));
     ASSERT_NE(service, nullptr);
@@ -123,7 +92,7 @@ TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
     m_handle = nullptr;
     EXPECT_EQ(dlopen(QEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stayed loaded";
     EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore);
+    EXPECT_EQ(qeltest::ThreadCountSettledTo(threadsBefore), threadsBefore);
     server.ReleaseStalls();
 }
 }  // namespace

@@ -1,6 +1,5 @@
 // The service hands requests to its window: one window per service, shown for each request,
 // records that would break the window refused, and the module's detach stopping transfers.
-#include <dirent.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "service/IDownLoadService.h"
 #include "service/ModuleEntry.h"
 #include "support/MessagePump.h"
+#include "support/Tasks.h"
 #include "support/TempDir.h"
 #include "support/http_server.h"
 #include "win32/windows.h"
@@ -30,37 +30,6 @@ std::vector<HWND> ThreadWindows() {
         },
         reinterpret_cast<LPARAM>(&windows));
     return windows;
-}
-
-int ThreadCount() {
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-    return count;
-}
-
-// The thread count once it has not changed for 100 ms: the test server starts its threads in
-// the background.
-int SteadyThreadCount() {
-    int count = ThreadCount();
-    for (int still = 0; still < 10;) {
-        Sleep(10);
-        int now = ThreadCount();
-        still = now == count ? still + 1 : 0;
-        count = now;
-    }
-    return count;
-}
-
-// A joined thread's task may linger for a moment after the join.
-int ThreadCountSettledTo(int expected) {
-    int count = ThreadCount();
-    for (int i = 0; i < 300 && count > expected; ++i) {
-        Sleep(10);
-        count = ThreadCount();
-    }
-    return count;
 }
 
 class HandOffTest : public ::testing::Test {
@@ -153,19 +122,19 @@ TEST_F(HandOffTest, AnEmptySavePathMeansTheCurrentDirectoryInTheCopyOnly) {
 
 // The module's detach stops every transfer, so no worker runs module code as the module goes.
 TEST_F(HandOffTest, DetachStopsRunningTransfers) {
-    int threadsBefore = SteadyThreadCount();
+    int threadsBefore = qeltest::SteadyThreadCount();
     ServeStalled("/late");
     tagDownLoadRequest request = Request("/late", 9, m_dir.path().string());
     m_service->AddDownLoadRequest(0, &request);
     std::filesystem::path temporary = m_dir.path() / "late.zip.DTM";
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(temporary); }));
-    EXPECT_GT(ThreadCount(), threadsBefore);
+    EXPECT_GT(qeltest::ThreadCount(), threadsBefore);
 
     HMODULE self = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&IsModuleRegistered), &self);
     OnModuleProcessDetach();
     EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore);
+    EXPECT_EQ(qeltest::ThreadCountSettledTo(threadsBefore), threadsBefore);
     ASSERT_TRUE(OnModuleProcessAttach(self));
 }
 }  // namespace

@@ -45,17 +45,6 @@ long long FileSizeOrMinusOne(const std::string& path) {
     return static_cast<long long>(info.st_size);
 }
 
-bool TaskExists(pid_t tid) {
-    return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
-}
-
-bool TaskGoneSoon(pid_t tid) {
-    for (int i = 0; i < 200 && TaskExists(tid); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return !TaskExists(tid);
-}
-
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;

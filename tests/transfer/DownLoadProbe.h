@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 
+#include "support/Tasks.h"
 #include "support/TempDir.h"
 #include "support/http_server.h"
 #include "transfer/DownLoadThread.h"
@@ -40,8 +41,6 @@ struct DownLoadOutcome {
 
 tagDownLoadStatus Snapshot(CDownLoadThread& thread, const char* preset = "");
 long long FileSizeOrMinusOne(const std::string& path);
-bool TaskExists(pid_t tid);
-bool TaskGoneSoon(pid_t tid);
 long ResidentKiB();
 
 class DownLoadTest : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "threads/service_thread.h"
 
+#include "support/Tasks.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,18 +15,8 @@
 
 namespace {
 using namespace std::chrono_literals;
-
-bool TaskExists(pid_t tid) {
-    return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
-}
-
-// Waits (up to a generous limit) until the kernel has removed the task.
-bool TaskGoneSoon(pid_t tid) {
-    for (int i = 0; i < 200 && TaskExists(tid); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return !TaskExists(tid);
-}
+using qeltest::TaskExists;
+using qeltest::TaskGoneSoon;
 
 class CCountingThread : public CServiceThread {
 public:
