@@ -44,7 +44,6 @@ CDownLoadMission::~CDownLoadMission() {
 }
 
 void CDownLoadMission::DoDataExchange(CDataExchange* pDX) {
-    CSkinDialogEx::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CANCEL_1, m_btCancel1);
     DDX_Control(pDX, IDC_PROGRESS_1, m_ProgressCtrl1);
     DDX_Control(pDX, IDC_MIN, m_btMin);
