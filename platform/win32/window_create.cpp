@@ -7,6 +7,7 @@
 #include "win32/input.h"
 #include "win32/messages.h"
 #include "win32/paint.h"
+#include "win32/thread_queue.h"
 #include "win32/window_core.h"
 #include "win32/window_state.h"
 
@@ -138,6 +139,9 @@ void ForgetWindowInDesktop(HWND hWnd) {
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
+    // The thread gets its queue with its first window, as on Win32: a message posted from
+    // another thread right after the creation must find it.
+    qel::wm::CurrentQueue();
     auto cls = FindClass(lpClassName);
     if (!cls) {
         qel::FailWith(ERROR_CANNOT_FIND_WND_CLASS);

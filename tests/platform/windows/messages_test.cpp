@@ -104,7 +104,12 @@ TEST_F(MessagesTest, MessagesPostedFromAnotherThreadArriveInOrder) {
 
 TEST_F(MessagesTest, SendMessageFromAnotherThreadRunsOnTheWindowsThread) {
     std::atomic<LRESULT> answer{0};
-    std::thread sender([&answer, hwnd = m_hwnd] { answer = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0); });
+    // The sent message is handled inside the window thread's GetMessageA, which then waits on:
+    // the sender wakes the loop with a post once it holds the answer.
+    std::thread sender([&answer, hwnd = m_hwnd] {
+        answer = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+        PostMessageA(hwnd, WM_NULL, 0, 0);
+    });
     SetWindowTextA(m_hwnd, "four");
     bool done = PumpUntil([&] { return answer != 0; }, 2000);
     sender.join();
