@@ -4,6 +4,7 @@
 
 #include "MissionFixture.h"
 #include "display/display.h"
+#include "support/http_server.h"
 #include "res/resource.h"
 
 namespace qeltest {
@@ -81,8 +82,38 @@ TEST_F(MissionTest, TitlesLandInTheirRectanglesAndRunOnToTheRight) {
     EXPECT_EQ(darkPixelsIn(92, 111, 104, 126), 0);
     EXPECT_GT(darkPixelsIn(92, 135, 104, 150), 5);
     EXPECT_EQ(darkPixelsIn(35, 153, 90, 162), 0);
+    m_pMission->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
+}
+
+// Two transfers under way, held mid-body by the server: the bars show how far each has come.
+// With QEL_SAVE_FRAME set, the frame is saved there as PNG.
+TEST_F(MissionTest, BusySlotsShowTheirProgress) {
+    HttpServer server;
+    for (auto [path, stall] : {std::pair{"/mahjong.zip", 450u << 10}, std::pair{"/chess.zip", 700u << 10}}) {
+        HttpReply reply = HttpReply::Generated(1u << 20);
+        reply.stallAfter = stall;
+        server.Serve(path, reply);
+    }
+    MakeWindow();
+    tagDownLoadRequest first = HeldRequest("\xC2\xE9\xBD\xAB[new]", 1);  // "麻将"
+    tagDownLoadRequest second = HeldRequest("\xCF\xF3\xC6\xE5", 2);       // "象棋"
+    std::strcpy(first.szDownLoadUrl, server.Url("/mahjong.zip").c_str());
+    std::strcpy(second.szDownLoadUrl, server.Url("/chess.zip").c_str());
+    std::strcpy(first.szSavePath, m_dir->path().c_str());
+    std::strcpy(second.szSavePath, m_dir->path().c_str());
+    std::strcpy(second.szPackageFile, "chess.zip");
+    m_pMission->StartDownLoad(0, 0, &first);
+    m_pMission->StartDownLoad(0, 0, &second);
+    auto position = [&](int id) { return SendMessageA(Control(id), PBM_GETPOS, 0, 0); };
+    ASSERT_TRUE(PumpUntil([&] { return position(IDC_PROGRESS_1) == 43 && position(IDC_PROGRESS_2) == 68; }, 10000))
+        << position(IDC_PROGRESS_1) << " " << position(IDC_PROGRESS_2);
+    RECT bar;
+    GetClientRect(Control(IDC_PROGRESS_1), &bar);
+    EXPECT_EQ(ControlPixel(IDC_PROGRESS_1, bar.right * 2 / 5, bar.bottom / 2), kBarColour);
+    EXPECT_EQ(ControlPixel(IDC_PROGRESS_1, bar.right / 2, bar.bottom / 2), kBarBackColour);
     if (const char* out = std::getenv("QEL_SAVE_FRAME")) qel::SaveWindowFrame(Window(), out);
     m_pMission->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
+    server.ReleaseStalls();
 }
 
 TEST_F(MissionTest, EscapeAndEnterDoNothing) {
