@@ -3,7 +3,8 @@
 # directory in BUILD): qel-extract against unzip, bsdtar and miniunzip on one ~1 GiB deflated
 # entry and on ~20,000 small files, alternating, RUNS runs each (default 5), in a temporary
 # directory inside the build directory (the project's file system). Prints the median wall
-# time of each tool, its ratio to bsdtar, and the bound: inflating the data to nowhere.
+# time of each tool, its ratio to bsdtar, and the bound: inflating the data to nowhere, into
+# 16 KiB pieces as the layer does and, for comparison, into 256 KiB pieces as bsdtar does.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${BUILD:-build}")
@@ -33,6 +34,7 @@ tools=(qel-extract unzip bsdtar miniunzip)
 for package in large many; do
   declare -A times=()
   bounds=""
+  wide=""
   for ((run = 1; run <= runs; run++)); do
     for tool in "${tools[@]}"; do
       rm -rf "$work/out"
@@ -42,7 +44,8 @@ for package in large many; do
       end=$(date +%s.%N)
       times[$tool]+="$(awk "BEGIN { print $end - $start }") "
     done
-    bounds+="$("$bound" "$work/$package.zip" | cut -d' ' -f1) "
+    bounds+="$("$bound" "$work/$package.zip" 16384 | cut -d' ' -f1) "
+    wide+="$("$bound" "$work/$package.zip" 262144 | cut -d' ' -f1) "
   done
   rm -rf "$work/out"
   reference=$(echo "${times[bsdtar]}" | tr ' ' '\n' | grep . | median)
@@ -53,6 +56,8 @@ for package in large many; do
   done
   b=$(echo "$bounds" | tr ' ' '\n' | grep . | median)
   q=$(echo "${times[qel-extract]}" | tr ' ' '\n' | grep . | median)
-  printf '  %-12s %8.3f  (qel-extract is %.2f times the bound)\n' "inflate" "$b" "$(awk "BEGIN { print $q / $b }")"
+  w=$(echo "$wide" | tr ' ' '\n' | grep . | median)
+  printf '  %-12s %8.3f  (qel-extract is %.2f times the bound)\n' "inflate 16K" "$b" "$(awk "BEGIN { print $q / $b }")"
+  printf '  %-12s %8.3f  (qel-extract is %.2f times the bound)\n' "inflate 256K" "$w" "$(awk "BEGIN { print $q / $w }")"
   unset times
 done
