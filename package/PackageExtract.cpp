@@ -105,7 +105,9 @@ int ExtractDirectory(CPackage& package, const std::string& name) {
     return PKG_OK;
 }
 
-// An existing target that is read-only or a directory is never replaced.
+// An existing target that is read-only or a directory is never replaced. The move refuses
+// such a target itself, so this is asked only after a failed copy, where the refusal of the
+// target is the answer that counts.
 bool TargetReplaceable(const std::string& target) {
     DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
@@ -121,14 +123,13 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     std::string target = package.m_strBaseDir + name;
     if (!FitsPath(target)) return PKG_ERR_FILE;
     CreatePackageDirectories(package, directory);
-    if (!TargetReplaceable(target)) return PKG_ERR_FILE;
     TempFile temp;
     if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
         return PKG_ERR_FILE;
     int rc = CopyEntryData(package, temp.Handle(), item);
     if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
-    if (rc == PKG_OK && !temp.MoveOver(target)) rc = PKG_ERR_FILE;
-    return rc;
+    if (rc != PKG_OK) return TargetReplaceable(target) ? rc : PKG_ERR_FILE;
+    return temp.MoveOver(target) ? PKG_OK : PKG_ERR_FILE;
 }
 }  // namespace
 

@@ -394,13 +394,14 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
         if (::lstat(from.c_str(), &st) != 0) return FailForPath(errno, from);
         if (!qel::ShareModesAllowDelete(st.st_dev, st.st_ino)) return qel::FailWith(ERROR_SHARING_VIOLATION);
     }
+    // A move to a name that is free needs no look at the target: try that first.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
     if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-            if (errno == EEXIST) return qel::FailWith(ERROR_ALREADY_EXISTS);
-            return FailMove(errno, from, to);
-        }
-        return TRUE;
+        if (errno == EEXIST) return qel::FailWith(ERROR_ALREADY_EXISTS);
+        return FailMove(errno, from, to);
     }
+    // Anything but a taken name (or a file system without the flag) is the move's answer.
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return FailMove(errno, from, to);
     struct stat target;
     if (::lstat(to.c_str(), &target) == 0) {
         // Win32 replaces neither a directory nor a read-only file, and not a file in use.

@@ -129,6 +129,26 @@ TEST_F(PackageTest, BrokenEntriesKeepExistingFiles) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// A target that may not be replaced is the answer even when the entry's data is broken too:
+// the data is read before the target is looked at, and the refusal still wins.
+TEST_F(PackageTest, BrokenEntryOverATargetThatStaysGivesTheTargetsAnswer) {
+    RawEntry badCrc = DeflatedEntry("ro.txt", std::string(40000, 'r'));
+    badCrc.crc ^= 1;
+    RawEntry cutShort = DeflatedEntry("dir", std::string(40000, 'd'));
+    cutShort.payload.resize(cutShort.payload.size() / 2);
+    cutShort.compressedSize = static_cast<uint32_t>(cutShort.payload.size());
+    Write(Base("ro.txt"), "previous");
+    fs::permissions(Base("ro.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directories(Base("dir"));
+    auto outcomes = ExtractAll(RawArchive(BuildZip({badCrc, cutShort})));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(Read(Base("ro.txt")), "previous");
+    EXPECT_TRUE(fs::is_directory(Base("dir")));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(PackageTest, EncryptedByTheWriterCreatesNothing) {
     ZipEntry secret = FileEntry("secret.txt", std::string(1000, 's'));
     secret.password = "pw";

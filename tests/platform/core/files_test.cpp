@@ -167,6 +167,14 @@ TEST(Files, MoveFileNeverReplacesAndMoveFileExDoes) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(MoveFileA(from.c_str(), (dir / "no/such/dir").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(MoveFileExA(from.c_str(), (dir / "no/such/dir").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    // Replacing allowed, but nothing there to replace.
+    std::string free = dir / "free";
+    EXPECT_TRUE(MoveFileExA(from.c_str(), free.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadFileBytes(free), "x");
+    EXPECT_FALSE(std::filesystem::exists(from));
 }
 
 TEST(Files, CreateAppliesAttributes) {
