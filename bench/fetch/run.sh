@@ -2,7 +2,7 @@
 # Download benchmarks, run by hand: bench/fetch/run.sh [BUILD_DIR] [RUNS]
 #   throughput  a 1 GiB file from nginx on 127.0.0.1, fetched alternately with qel-fetch and
 #               with curl -s -o FILE, RUNS times each (default 5): median wall and CPU time
-#               and their ratio to curl's
+#               and their ratio to curl's, with the range over the runs (the machine may be shared)
 #   memory      peak RSS of qel-fetch for a 64 MiB and a 1 GiB transfer
 #   cancel      TerminateThread on a transfer stalled mid-body, 100 times: median and maximum
 # Needs nginx (nginx-light), curl and GNU time; build BUILD_DIR (default build) in Release.
@@ -85,8 +85,11 @@ qel_wall=$(cut -d' ' -f1 "$work/qel.txt" | median)
 qel_cpu=$(cut -d' ' -f2 "$work/qel.txt" | median)
 curl_wall=$(cut -d' ' -f1 "$work/curl.txt" | median)
 curl_cpu=$(cut -d' ' -f2 "$work/curl.txt" | median)
-printf '  qel-fetch  wall %.3f s  cpu %.3f s\n' "$qel_wall" "$qel_cpu"
-printf '  curl       wall %.3f s  cpu %.3f s\n' "$curl_wall" "$curl_cpu"
+spread() { cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f-%.2f", v[1], v[NR] }'; }
+printf '  qel-fetch  wall %.3f s  cpu %.3f s  (runs: wall %s, cpu %s)\n' "$qel_wall" "$qel_cpu" \
+  "$(spread "$work/qel.txt" 1)" "$(spread "$work/qel.txt" 2)"
+printf '  curl       wall %.3f s  cpu %.3f s  (runs: wall %s, cpu %s)\n' "$curl_wall" "$curl_cpu" \
+  "$(spread "$work/curl.txt" 1)" "$(spread "$work/curl.txt" 2)"
 awk -v qw="$qel_wall" -v cw="$curl_wall" -v qc="$qel_cpu" -v cc="$curl_cpu" \
   'BEGIN { printf "  ratio      wall %.2f (target <= 1.00)  cpu %.2f (target <= 1.20)\n", qw / cw, qc / cc }'
 

@@ -14,7 +14,8 @@
 //   QEL_HTTP_CA_FILE             a CA bundle to verify against instead of the system store
 //
 // A session and its files belong to one thread at a time; the caller owns the CHttpFile that
-// OpenURL returns and deletes it (closing it first, or letting the destructor close it).
+// OpenURL returns and deletes it (closing it first, or letting the destructor close it). Each
+// open file receives on a thread of its own, into a buffer of fixed size, which Close ends.
 #pragma once
 
 #include <memory>

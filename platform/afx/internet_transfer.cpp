@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
+#include <system_error>
 
 #include "afx/internet.h"
 #include "win32/errors.h"
@@ -14,12 +14,14 @@
 
 namespace qel {
 namespace {
-// curl's receive buffer: large, so that the 4096-byte reads of a download are served from
-// memory and one recv fetches a big piece of the body.
+// curl's receive buffer: large, so that one recv fetches a big piece of the body.
 constexpr long kReceiveBufferSize = 1024 * 1024;
-// Received bytes held for the reader before the transfer pauses.
-constexpr size_t kHighWater = 1024 * 1024;
+// Received bytes held for the reader; the receiver waits when they fill it.
+constexpr size_t kRingCapacity = 2 * 1024 * 1024;
 constexpr long kMaxRedirects = 10;
+// The longest the receiver sleeps in one poll: it is woken at once to end, and this bounds
+// its end should that wake-up ever fail.
+constexpr long long kMaxPollMs = 250;
 
 long SettingFromEnvironment(const char* name, long fallback) {
     const char* text = std::getenv(name);
@@ -71,15 +73,6 @@ DWORD Win32ErrorFromCurl(CURLcode code) {
     }
     return ERROR_INTERNET_EXTENDED_ERROR;
 }
-
-bool StartsWithNoCase(const char* text, size_t length, const char* prefix) {
-    size_t prefixLength = std::strlen(prefix);
-    return length >= prefixLength && strncasecmp(text, prefix, prefixLength) == 0;
-}
-
-bool IsFollowedRedirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
 }  // namespace
 
 HttpSettings HttpSettings::FromEnvironment() {
@@ -92,8 +85,10 @@ HttpSettings HttpSettings::FromEnvironment() {
     return settings;
 }
 
+
 HttpTransfer::HttpTransfer(const HttpRequest& request, const HttpSettings& settings, DWORD_PTR dwContext)
-    : m_dwContext(dwContext), m_nIdleTimeoutMs(settings.idleTimeoutMs), m_bFollowRedirects(request.followRedirects) {
+    : m_dwContext(dwContext), m_nIdleTimeoutMs(settings.idleTimeoutMs), m_head(request.followRedirects),
+      m_ring(kRingCapacity) {
     InitCurlOnce();
     m_pEasy = curl_easy_init();
     m_pMulti = curl_multi_init();
@@ -101,17 +96,37 @@ HttpTransfer::HttpTransfer(const HttpRequest& request, const HttpSettings& setti
         if (m_pEasy == nullptr || m_pMulti == nullptr) {
             Raise(ERROR_NOT_ENOUGH_MEMORY, "libcurl could not make its handles");
         }
-        m_buffer.reserve(kHighWater + CURL_MAX_WRITE_SIZE);
         Configure(request, settings);
+        StartReceiver();
     } catch (...) {
         ReleaseHandles();
         throw;
     }
-    m_lastData = std::chrono::steady_clock::now();
 }
 
 HttpTransfer::~HttpTransfer() {
+    StopReceiver();
     ReleaseHandles();
+}
+
+void HttpTransfer::StartReceiver() {
+    m_lastActivity = std::chrono::steady_clock::now();
+    try {
+        m_receiver = std::thread([this] { Receive(); });
+    } catch (const std::system_error& error) {
+        Raise(ERROR_NOT_ENOUGH_MEMORY, std::string("no thread to receive on: ") + error.what());
+    }
+}
+
+void HttpTransfer::StopReceiver() {
+    if (!m_receiver.joinable()) {
+        return;
+    }
+    m_bQuit.store(true);
+    m_ring.Abandon();
+    // Should the wake-up fail, the receiver's poll ends within kMaxPollMs all the same.
+    static_cast<void>(curl_multi_wakeup(m_pMulti));
+    m_receiver.join();
 }
 
 void HttpTransfer::ReleaseHandles() {
@@ -184,172 +199,154 @@ void HttpTransfer::Configure(const HttpRequest& request, const HttpSettings& set
     }
 }
 
-size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
-    auto* transfer = static_cast<HttpTransfer*>(self);
-    transfer->m_lastData = std::chrono::steady_clock::now();
-    transfer->ParseHeaderLine(data, size * count);
-    return size * count;
-}
-
-void HttpTransfer::ParseHeaderLine(const char* line, size_t length) {
-    if (StartsWithNoCase(line, length, "HTTP/")) {
-        // A new response (an interim one, a redirect or the final one) starts afresh.
-        std::string status(line, length);
-        size_t space = status.find(' ');
-        m_nStatusCode = (space == std::string::npos) ? 0 : std::strtol(status.c_str() + space + 1, nullptr, 10);
-        m_contentLength.reset();
-        m_bChunked = false;
-        m_bHasLocation = false;
-    } else if (StartsWithNoCase(line, length, "content-length:")) {
-        std::string value(line + 15, length - 15);
-        char* end = nullptr;
-        unsigned long long number = std::strtoull(value.c_str(), &end, 10);
-        if (end != value.c_str()) {
-            m_contentLength = number;
-        }
-    } else if (StartsWithNoCase(line, length, "transfer-encoding:")) {
-        std::string value(line + 18, length - 18);
-        m_bChunked = strcasestr(value.c_str(), "chunked") != nullptr;
-    } else if (StartsWithNoCase(line, length, "location:")) {
-        m_bHasLocation = true;
-    } else if (length <= 2 && (length == 0 || line[0] == '\r' || line[0] == '\n')) {
-        EndOfHeaderBlock();
+void HttpTransfer::WaitForHeaders() {
+    if (!WaitUnlessStopped(m_mutex, m_cv, [this] { return m_bHeadReady || m_bEnded; })) {
+        Raise(ERROR_INTERNET_OPERATION_CANCELLED, "the transfer was stopped");
     }
-}
-
-void HttpTransfer::EndOfHeaderBlock() {
-    bool interim = m_nStatusCode >= 100 && m_nStatusCode < 200;
-    bool redirected = m_bFollowRedirects && m_bHasLocation && IsFollowedRedirect(m_nStatusCode);
-    if (interim || redirected) {
+    std::unique_lock lock(m_mutex);
+    if (m_bHeadReady) {
+        m_nStatusCode = m_nReadyStatusCode;
+        m_contentLength = m_readyContentLength;
         return;
     }
-    if (m_bChunked) {
-        m_contentLength.reset();  // a chunked body's length is not the Content-Length
+    Outcome outcome = m_outcome;
+    lock.unlock();
+    if (outcome.dwError != 0) {
+        RaiseOutcome(outcome);
     }
-    m_bHeadersDone = true;
+    Raise(ERROR_HTTP_INVALID_SERVER_RESPONSE, "the server sent no response headers");
+}
+
+size_t HttpTransfer::Read(void* buffer, size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    size_t taken = m_ring.Take(bytes, count);
+    while (taken < count) {
+        switch (m_ring.WaitForData()) {
+        case ReceiveRing::Wait::Data:
+            taken += m_ring.Take(bytes + taken, count - taken);
+            break;
+        case ReceiveRing::Wait::Stopped:
+            Raise(ERROR_INTERNET_OPERATION_CANCELLED, "the transfer was stopped");
+        case ReceiveRing::Wait::Finished:
+            // A body that broke raises at the read that meets the break.
+            if (Outcome outcome = TakeOutcome(); outcome.dwError != 0) {
+                RaiseOutcome(outcome);
+            }
+            return taken;
+        }
+    }
+    return taken;
+}
+
+HttpTransfer::Outcome HttpTransfer::TakeOutcome() {
+    std::lock_guard guard(m_mutex);
+    return m_outcome;
+}
+
+size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    transfer->m_lastActivity = std::chrono::steady_clock::now();
+    try {
+        // Lines after the final head (a chunked body's trailer) change nothing.
+        if (!transfer->m_bHeadPublished && transfer->m_head.Parse(data, size * count)) {
+            transfer->PublishHead();
+        }
+    } catch (...) {
+        return 0;  // nothing may leave through libcurl: the transfer fails instead
+    }
+    return size * count;
 }
 
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<HttpTransfer*>(self);
     size_t length = size * count;
-    if (transfer->Available() >= kHighWater) {
-        transfer->m_bPaused = true;
-        return CURL_WRITEFUNC_PAUSE;
+    if (!transfer->m_bHeadPublished) {
+        transfer->PublishHead();
     }
-    auto& buffer = transfer->m_buffer;
-    if (transfer->m_nReadPos > 0) {
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(transfer->m_nReadPos));
-        transfer->m_nReadPos = 0;
+    // Waits here while the ring is full; a short count ends the transfer once it is abandoned.
+    if (!transfer->m_ring.Put(data, length)) {
+        return 0;
     }
-    buffer.insert(buffer.end(), data, data + length);
     transfer->m_nBodyReceived += length;
-    transfer->m_bHeadersDone = true;
-    transfer->m_lastData = std::chrono::steady_clock::now();
+    transfer->m_lastActivity = std::chrono::steady_clock::now();
     return length;
 }
 
-void HttpTransfer::WaitForHeaders() {
-    Pump([this] { return m_bHeadersDone; });
-    if (!m_bHeadersDone) {
-        if (m_nResult != CURLE_OK) {
-            RaiseCurl(m_nResult);
-        }
-        Raise(ERROR_HTTP_INVALID_SERVER_RESPONSE, "the server sent no response headers");
-    }
+void HttpTransfer::PublishHead() {
+    m_bHeadPublished = true;
+    std::lock_guard guard(m_mutex);
+    m_bHeadReady = true;
+    m_nReadyStatusCode = m_head.StatusCode();
+    m_readyContentLength = m_head.ContentLength();
+    m_cv.notify_all();
 }
 
-size_t HttpTransfer::Read(void* buffer, size_t count) {
-    if (count == 0) {
-        return 0;
+void HttpTransfer::Receive() {
+    Outcome outcome = Drive();
+    {
+        std::lock_guard guard(m_mutex);
+        m_outcome = std::move(outcome);
+        m_bEnded = true;
+        m_cv.notify_all();
     }
-    if (Available() < count && !m_bDone) {
-        Pump([this, count] { return Available() >= count; });
-    }
-    if (Available() < count) {
-        // The transfer is over: a body that broke raises at the read that meets the break.
-        if (m_nResult != CURLE_OK) {
-            RaiseCurl(m_nResult);
-        }
-        CheckCleanEnd();
-    }
-    return TakeBuffered(buffer, count);
+    // After the outcome: a reader that meets the end finds it.
+    m_ring.Finish();
 }
 
-size_t HttpTransfer::TakeBuffered(void* buffer, size_t count) {
-    size_t taken = std::min(count, Available());
-    std::memcpy(buffer, m_buffer.data() + m_nReadPos, taken);
-    m_nReadPos += taken;
-    if (m_nReadPos == m_buffer.size()) {
-        m_buffer.clear();
-        m_nReadPos = 0;
-    }
-    return taken;
-}
-
-void HttpTransfer::CheckCleanEnd() {
-    // libcurl reports a short HTTP/1.1 body itself; this also holds for any other framing.
-    if (m_contentLength && m_nBodyReceived != *m_contentLength) {
-        Raise(ERROR_INTERNET_CONNECTION_ABORTED, "the body ended after " + std::to_string(m_nBodyReceived) + " of " +
-                                                     std::to_string(*m_contentLength) + " announced bytes");
-    }
-}
-
-template <typename Ready>
-void HttpTransfer::Pump(Ready ready) {
-    StopWakeup wakeup([multi = m_pMulti] { curl_multi_wakeup(multi); });
-    auto waitStart = std::chrono::steady_clock::now();
-    Resume();
-    while (!ready() && !m_bDone) {
-        if (StopRequested()) {
-            Raise(ERROR_INTERNET_OPERATION_CANCELLED, "the transfer was stopped");
+HttpTransfer::Outcome HttpTransfer::Drive() {
+    while (!m_bQuit.load()) {
+        int running = 0;
+        CURLMcode code = curl_multi_perform(m_pMulti, &running);
+        if (code != CURLM_OK) {
+            return { ERROR_INTERNET_INTERNAL_ERROR, 0, curl_multi_strerror(code) };
         }
-        PerformOnce();
-        if (ready() || m_bDone) {
-            break;
+        if (std::optional<int> result = FinishedResult()) {
+            return OutcomeOf(*result);
         }
-        auto deadline = std::max(m_lastData, waitStart) + std::chrono::milliseconds(m_nIdleTimeoutMs);
+        auto deadline = m_lastActivity + std::chrono::milliseconds(m_nIdleTimeoutMs);
         if (std::chrono::steady_clock::now() >= deadline) {
-            Raise(ERROR_INTERNET_TIMEOUT, "no data for " + std::to_string(m_nIdleTimeoutMs) + " ms");
+            return { ERROR_INTERNET_TIMEOUT, 0, "no data for " + std::to_string(m_nIdleTimeoutMs) + " ms" };
         }
-        PollOnce(deadline);
+        code = static_cast<CURLMcode>(PollOnce(deadline));
+        if (code != CURLM_OK) {
+            return { ERROR_INTERNET_INTERNAL_ERROR, 0, curl_multi_strerror(code) };
+        }
     }
+    return { ERROR_INTERNET_OPERATION_CANCELLED, 0, "the transfer was closed" };
 }
 
-void HttpTransfer::Resume() {
-    if (!m_bPaused) {
-        return;
-    }
-    m_bPaused = false;
-    // Delivers the data held back at the pause through OnBody before it returns.
-    CURLcode code = curl_easy_pause(m_pEasy, CURLPAUSE_CONT);
-    if (code != CURLE_OK) {
-        RaiseCurl(code);
-    }
-}
-
-void HttpTransfer::PerformOnce() {
-    int running = 0;
-    CURLMcode code = curl_multi_perform(m_pMulti, &running);
-    if (code != CURLM_OK) {
-        Raise(ERROR_INTERNET_INTERNAL_ERROR, curl_multi_strerror(code));
-    }
+std::optional<int> HttpTransfer::FinishedResult() {
+    std::optional<int> result;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(m_pMulti, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == m_pEasy) {
-            m_bDone = true;
-            m_nResult = message->data.result;
+            result = message->data.result;
         }
     }
+    return result;
 }
 
-void HttpTransfer::PollOnce(std::chrono::steady_clock::time_point deadline) {
-    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    int timeoutMs = static_cast<int>(std::clamp<long long>(remaining.count(), 1, 1000));
-    int ready = 0;
-    CURLMcode code = curl_multi_poll(m_pMulti, nullptr, 0, timeoutMs, &ready);
-    if (code != CURLM_OK) {
-        Raise(ERROR_INTERNET_INTERNAL_ERROR, curl_multi_strerror(code));
+HttpTransfer::Outcome HttpTransfer::OutcomeOf(int code) const {
+    auto curlCode = static_cast<CURLcode>(code);
+    if (curlCode != CURLE_OK) {
+        const char* detail = m_szCurlError[0] != '\0' ? m_szCurlError : curl_easy_strerror(curlCode);
+        return { Win32ErrorFromCurl(curlCode), code, detail };
     }
+    // libcurl reports a short HTTP/1.1 body itself; this also holds for any other framing.
+    std::optional<uint64_t> length = m_head.ContentLength();
+    if (m_bHeadPublished && length && m_nBodyReceived != *length) {
+        return { ERROR_INTERNET_CONNECTION_ABORTED, 0,
+                 "the body ended after " + std::to_string(m_nBodyReceived) + " of " + std::to_string(*length) +
+                     " announced bytes" };
+    }
+    return {};
+}
+
+int HttpTransfer::PollOnce(std::chrono::steady_clock::time_point deadline) {
+    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int timeoutMs = static_cast<int>(std::clamp<long long>(remaining.count(), 1, kMaxPollMs));
+    int ready = 0;
+    return curl_multi_poll(m_pMulti, nullptr, 0, timeoutMs, &ready);
 }
 
 void HttpTransfer::Raise(DWORD dwError, const std::string& detail) const {
@@ -359,9 +356,11 @@ void HttpTransfer::Raise(DWORD dwError, const std::string& detail) const {
 }
 
 void HttpTransfer::RaiseCurl(int code) const {
-    auto curlCode = static_cast<CURLcode>(code);
-    const char* detail = m_szCurlError[0] != '\0' ? m_szCurlError : curl_easy_strerror(curlCode);
-    auto* exception = new CInternetException(Win32ErrorFromCurl(curlCode), code, detail);
+    RaiseOutcome(OutcomeOf(code));
+}
+
+void HttpTransfer::RaiseOutcome(const Outcome& outcome) const {
+    auto* exception = new CInternetException(outcome.dwError, outcome.nCurlCode, outcome.detail.c_str());
     exception->m_dwContext = m_dwContext;
     throw exception;
 }

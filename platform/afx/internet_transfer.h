@@ -1,19 +1,28 @@
 // One HTTP GET as a pull reader over the libcurl multi interface (one easy and one multi
-// handle per request). The caller drives it: WaitForHeaders returns once the final response's
-// headers are in (redirects followed), Read waits until it has the asked count or the body has
-// ended. Received data waits in a buffer of bounded size; when it is full the transfer is
-// paused, so memory does not grow with the body. Every wait registers a wake-up with the
-// calling thread's stop token and raises when a stop is asked for. Failures raise
-// CInternetException* carrying the Win32 error and the curl detail. Internal to the platform;
-// one thread at a time.
+// handle per request). A receiving thread of the transfer's own runs libcurl from
+// construction until the transfer ends or is destroyed, and puts the body into a ring of fixed
+// size (afx/receive_ring.h): receiving overlaps whatever the reader does between its reads,
+// and memory does not grow with the body (a full ring holds the receiver back, and the server
+// with it). The reader's thread drives nothing: WaitForHeaders returns once the final
+// response's headers are in (redirects followed), Read waits until it has the asked count or
+// the body has ended. Both waits wake when the reader's thread is asked to stop
+// (win32/stop_token.h) and then raise. Failures raise CInternetException* carrying the Win32
+// error and the curl detail, at the read that meets them. The idle timeout counts while the
+// receiver waits for the network, not while it waits for room. The destructor ends the
+// receiver and joins it. Internal to the platform; one reading thread at a time.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
+#include <thread>
 
+#include "afx/http_response_head.h"
+#include "afx/receive_ring.h"
 #include "win32/types.h"
 
 typedef void CURL;
@@ -50,28 +59,37 @@ public:
     // Up to count bytes; 0 only at the real end of the body.
     size_t Read(void* buffer, size_t count);
 
+    // Valid once WaitForHeaders has returned.
     long StatusCode() const { return m_nStatusCode; }
     std::optional<uint64_t> ContentLength() const { return m_contentLength; }
 
 private:
-    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
-    static size_t OnBody(char* data, size_t size, size_t count, void* self);
-    void ParseHeaderLine(const char* line, size_t length);
-    void EndOfHeaderBlock();
+    // How the transfer ended: dwError 0 for a complete body.
+    struct Outcome {
+        DWORD dwError { 0 };
+        int nCurlCode { 0 };
+        std::string detail;
+    };
 
     void Configure(const HttpRequest& request, const HttpSettings& settings);
+    void StartReceiver();
+    void StopReceiver();
     void ReleaseHandles();
-    template <typename Ready>
-    void Pump(Ready ready);
-    void PerformOnce();
-    void PollOnce(std::chrono::steady_clock::time_point deadline);
-    void Resume();
-    size_t Available() const { return m_buffer.size() - m_nReadPos; }
-    size_t TakeBuffered(void* buffer, size_t count);
-    void CheckCleanEnd();
+
+    // The receiving thread.
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    void PublishHead();
+    void Receive();
+    Outcome Drive();
+    std::optional<int> FinishedResult();
+    Outcome OutcomeOf(int code) const;
+    int PollOnce(std::chrono::steady_clock::time_point deadline);  // a CURLMcode
 
     [[noreturn]] void Raise(DWORD dwError, const std::string& detail) const;
     [[noreturn]] void RaiseCurl(int code) const;
+    [[noreturn]] void RaiseOutcome(const Outcome& outcome) const;
+    Outcome TakeOutcome();
 
     DWORD_PTR m_dwContext { 1 };
     long m_nIdleTimeoutMs { 60000 };
@@ -80,20 +98,27 @@ private:
     curl_slist* m_pHeaderList { nullptr };
     char m_szCurlError[256] {};
 
-    // The response being received; reset by each status line.
+    // The reader's copy of the final head, taken by WaitForHeaders.
     long m_nStatusCode { 0 };
     std::optional<uint64_t> m_contentLength;
-    bool m_bChunked { false };
-    bool m_bHasLocation { false };
-    bool m_bFollowRedirects { true };
-    bool m_bHeadersDone { false };
 
-    std::vector<char> m_buffer;
-    size_t m_nReadPos { 0 };
+    // The receiving thread's own.
+    HttpResponseHead m_head;
+    bool m_bHeadPublished { false };
     uint64_t m_nBodyReceived { 0 };
-    bool m_bPaused { false };
-    bool m_bDone { false };
-    int m_nResult { 0 };
-    std::chrono::steady_clock::time_point m_lastData;
+    std::chrono::steady_clock::time_point m_lastActivity;
+
+    // Handed from the receiver to the reader under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bHeadReady { false };
+    long m_nReadyStatusCode { 0 };
+    std::optional<uint64_t> m_readyContentLength;
+    bool m_bEnded { false };
+    Outcome m_outcome;
+
+    ReceiveRing m_ring;
+    std::atomic<bool> m_bQuit { false };
+    std::thread m_receiver;
 };
 }  // namespace qel

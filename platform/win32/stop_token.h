@@ -5,9 +5,11 @@
 // sets the flag and runs every registered wake-up once; a wake-up registered after the stop
 // runs at once. Wake-ups run under the token's mutex: they must be short and must not block
 // (curl_multi_wakeup, a write to a pipe). A thread without a token is never stopped.
+// WaitUnlessStopped is such a blocking call over a condition variable.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -65,4 +67,20 @@ private:
 QEL_API StopToken* CurrentStopToken();
 // Whether the calling thread has been asked to stop.
 QEL_API bool StopRequested();
+
+// Waits on cv, under mutex, until ready() holds or the calling thread is asked to stop; true
+// when ready() holds (data that is there is served before a stop). The caller does not hold
+// mutex; whoever makes ready() true changes its state under mutex, or takes mutex before it
+// notifies cv. The stop's wake-up takes mutex too, so mutex must never be held while a
+// StopWakeup is made or ended.
+template <typename Ready>
+bool WaitUnlessStopped(std::mutex& mutex, std::condition_variable& cv, Ready ready) {
+    StopWakeup wakeup([&mutex, &cv] {
+        std::lock_guard guard(mutex);
+        cv.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return ready() || StopRequested(); });
+    return ready();
+}
 }  // namespace qel

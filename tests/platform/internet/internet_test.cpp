@@ -71,6 +71,57 @@ TEST_F(Internet, ReadsFillTheAskedCountAndReturnZeroOnlyAtTheEnd) {
     EXPECT_EQ(file->Read(block, 4096), 0u);
 }
 
+// Bodies larger than the transfer's receive ring (2 MiB), so that its positions wrap.
+TEST_F(Internet, BlocksOfAnySizeAreFilledAndReassembleTheBody) {
+    const size_t size = 5 * 1024 * 1024 + 3;
+    m_server.Serve("/big", HttpReply::Generated(size));
+    for (UINT blockSize : { 1u, 4093u, 4096u, 3u * 1024 * 1024 + 7 }) {
+        auto file = Open("/big");
+        std::string body;
+        std::string block(blockSize, '\0');
+        int shortReads = 0;
+        // One-byte reads for a part only: the wrap is within the first ring's worth.
+        size_t limit = blockSize == 1 ? 3 * 1024 * 1024 : size;
+        while (body.size() < limit) {
+            UINT read = file->Read(block.data(), blockSize);
+            if (read == 0) {
+                break;
+            }
+            shortReads += read < blockSize;
+            body.append(block.data(), read);
+        }
+        EXPECT_LE(shortReads, 1) << blockSize;
+        EXPECT_TRUE(body == qeltest::PatternBytes(0, body.size())) << blockSize;
+        EXPECT_EQ(body.size(), limit) << blockSize;
+    }
+}
+
+TEST_F(Internet, AReaderThatHoldsBackHoldsTheServerBackAndCanStillCloseAtOnce) {
+    const uint64_t size = 256ull * 1024 * 1024;
+    m_server.Serve("/big", HttpReply::Generated(size));
+    auto file = Open("/big");
+    char block[4096];
+    ASSERT_EQ(file->Read(block, sizeof(block)), sizeof(block));
+    std::this_thread::sleep_for(300ms);
+    // The ring, libcurl's buffer and the sockets' buffers hold what was sent, no more.
+    EXPECT_LT(m_server.BytesSent("/big"), 64ull * 1024 * 1024);
+    auto closed = std::async(std::launch::async, [&] { file->Close(); });
+    EXPECT_EQ(closed.wait_for(20s), std::future_status::ready) << "the receiver waiting for room did not end";
+}
+
+TEST_F(Internet, TheIdleTimeoutDoesNotCountWhileTheReaderHoldsBack) {
+    setenv("QEL_HTTP_IDLE_TIMEOUT_MS", "300", 1);
+    const size_t size = 24 * 1024 * 1024;
+    m_server.Serve("/big", HttpReply::Generated(size));
+    auto file = Open("/big");
+    char block[4096];
+    ASSERT_EQ(file->Read(block, sizeof(block)), sizeof(block));
+    std::this_thread::sleep_for(1000ms);
+    std::string rest;
+    EXPECT_EQ(RaisedError([&] { rest = ReadAll(*file); }), 0u);
+    EXPECT_TRUE(rest == qeltest::PatternBytes(sizeof(block), size - sizeof(block)));
+}
+
 TEST_F(Internet, ReportsStatusAndContentLengthAsNumbers) {
     m_server.Serve("/file", HttpReply::Body(std::string(1234, 'x')));
     auto file = Open("/file");

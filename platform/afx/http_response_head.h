@@ -1,0 +1,32 @@
+// The head of an HTTP response, built from the header lines libcurl hands over through interim
+// responses and followed redirects: each status line starts afresh, and the head is complete
+// at the blank line that ends the final response's headers. A chunked body's Content-Length,
+// should one come with it, is not its length. Internal to the platform; one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace qel {
+class HttpResponseHead {
+public:
+    explicit HttpResponseHead(bool followRedirects) : m_bFollowRedirects(followRedirects) {}
+
+    // One header line as received, with its line end; true when it completed the final head.
+    bool Parse(const char* line, size_t length);
+
+    long StatusCode() const { return m_nStatusCode; }
+    std::optional<uint64_t> ContentLength() const { return m_contentLength; }
+
+private:
+    void StartResponse(const char* line, size_t length);
+    bool EndOfBlockIsFinal();
+
+    bool m_bFollowRedirects { true };
+    long m_nStatusCode { 0 };
+    std::optional<uint64_t> m_contentLength;
+    bool m_bChunked { false };
+    bool m_bHasLocation { false };
+};
+}  // namespace qel
