@@ -11,6 +11,15 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+// cpp-httplib is a compiled library that ThreadSanitizer does not see into: what it does under
+// its own synchronisation (function-local statics, say) would be reported as races between its
+// connection threads. Accesses made by the library itself are not checked; ours still are.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
 namespace qeltest {
 namespace {
 constexpr size_t kPatternPeriod = 65521;
