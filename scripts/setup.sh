@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev
   libcpp-httplib-dev libbrotli-dev
   fonts-arphic-uming fonts-dejavu-core
-  nginx-light unzip libarchive-tools curl openssl valgrind time strace
+  nginx-light unzip libarchive-tools curl openssl valgrind time strace python3
 )
 
 missing=()
