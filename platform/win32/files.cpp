@@ -159,6 +159,20 @@ BOOL FailMove(int err, const std::string& from, const std::string& to) {
     if (err == ENOENT && ::lstat(from.c_str(), &st) != 0) return FailForPath(ENOENT, from);
     return FailForPath(err, to);
 }
+// Moves count bytes with op(done, left), a read or write, until all are moved or op returns 0
+// (the end of a file); false with errno set when op fails. total says how many were moved.
+template <typename Op>
+bool TransferAll(DWORD count, DWORD& total, Op op) {
+    total = 0;
+    while (total < count) {
+        ssize_t n = op(total, count - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        total += static_cast<DWORD>(n);
+    }
+    return true;
+}
 }  // namespace
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
@@ -204,15 +218,11 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     if (file == nullptr) return FALSE;
     if (!WantsRead(file->access())) return qel::FailWith(ERROR_ACCESS_DENIED);
     DWORD total = 0;
-    while (total < nNumberOfBytesToRead) {
-        ssize_t n = ::read(file->fd(), static_cast<char*>(lpBuffer) + total, nNumberOfBytesToRead - total);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return qel::FailWithErrno(errno);
-        if (n == 0) break;
-        total += static_cast<DWORD>(n);
-    }
+    bool ok = TransferAll(nNumberOfBytesToRead, total, [&](DWORD done, DWORD left) {
+        return ::read(file->fd(), static_cast<char*>(lpBuffer) + done, left);
+    });
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = total;
-    return TRUE;
+    return ok ? TRUE : qel::FailWithErrno(errno);
 }
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
@@ -222,17 +232,11 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     if (file == nullptr) return FALSE;
     if (!WantsWrite(file->access())) return qel::FailWith(ERROR_ACCESS_DENIED);
     DWORD total = 0;
-    while (total < nNumberOfBytesToWrite) {
-        ssize_t n = ::write(file->fd(), static_cast<const char*>(lpBuffer) + total, nNumberOfBytesToWrite - total);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = total;
-            return qel::FailWithErrno(errno);
-        }
-        total += static_cast<DWORD>(n);
-    }
+    bool ok = TransferAll(nNumberOfBytesToWrite, total, [&](DWORD done, DWORD left) {
+        return ::write(file->fd(), static_cast<const char*>(lpBuffer) + done, left);
+    });
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = total;
-    return TRUE;
+    return ok ? TRUE : qel::FailWithErrno(errno);
 }
 
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
