@@ -12,39 +12,16 @@ constexpr DWORD kSmoothBar = 0x50000001;         // WS_CHILD | WS_VISIBLE | PBS_
 constexpr DWORD kStaticEdge = 0x00020000;        // WS_EX_STATICEDGE
 constexpr const char* kProgressClass = "msctls_progress32";
 
-DLGITEMTEMPLATEEX Button(DWORD id, DWORD style, short x, short y, short cx, short cy) {
-    DLGITEMTEMPLATEEX item;
-    item.style = style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.id = id;
-    item.classAtom = DLG_CLASS_BUTTON;
-    return item;
-}
-
-DLGITEMTEMPLATEEX ProgressBar(DWORD id, short x, short y, short cx, short cy) {
-    DLGITEMTEMPLATEEX item;
-    item.exStyle = kStaticEdge;
-    item.style = kSmoothBar;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.id = id;
-    item.windowClass = kProgressClass;
-    return item;
-}
-
 // In template (and tab) order.
-const DLGITEMTEMPLATEEX kMissionItems[] = {
-    Button(IDC_CANCEL_1, kPushButtonHidden, 273, 73, 33, 14),
-    Button(IDC_CANCEL_2, kPushButton, 273, 89, 32, 14),
-    ProgressBar(IDC_PROGRESS_2, 71, 90, 191, 9),
-    Button(IDC_CLOSE, kPushButton, 273, 110, 54, 14),
-    ProgressBar(IDC_PROGRESS_1, 71, 75, 191, 10),
-    Button(IDC_MIN, kPushButton, 309, 35, 14, 20),
+constexpr DLGITEMTEMPLATEEX kMissionItems[] = {
+    {.style = kPushButtonHidden, .x = 273, .y = 73, .cx = 33, .cy = 14, .id = IDC_CANCEL_1, .classAtom = DLG_CLASS_BUTTON},
+    {.style = kPushButton, .x = 273, .y = 89, .cx = 32, .cy = 14, .id = IDC_CANCEL_2, .classAtom = DLG_CLASS_BUTTON},
+    {.exStyle = kStaticEdge, .style = kSmoothBar, .x = 71, .y = 90, .cx = 191, .cy = 9, .id = IDC_PROGRESS_2,
+     .windowClass = kProgressClass},
+    {.style = kPushButton, .x = 273, .y = 110, .cx = 54, .cy = 14, .id = IDC_CLOSE, .classAtom = DLG_CLASS_BUTTON},
+    {.exStyle = kStaticEdge, .style = kSmoothBar, .x = 71, .y = 75, .cx = 191, .cy = 10, .id = IDC_PROGRESS_1,
+     .windowClass = kProgressClass},
+    {.style = kPushButton, .x = 309, .y = 35, .cx = 14, .cy = 20, .id = IDC_MIN, .classAtom = DLG_CLASS_BUTTON},
 };
 
 DLGTEMPLATEEX MakeMissionTemplate() {
