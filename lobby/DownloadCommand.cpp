@@ -1,0 +1,164 @@
+#include "lobby/DownloadCommand.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "lobby/InstallPath.h"
+#include "lobby/LobbyHost.h"
+#include "lobby/ProgramDirs.h"
+#include "lobby/ProgressLine.h"
+#include "lobby/RequestFields.h"
+#include "lobby/RequestLoop.h"
+#include "lobby/SignalForwarder.h"
+#include "lobby/Usage.h"
+
+namespace lobby {
+
+namespace {
+
+struct DownloadOptions {
+    std::string url;
+    std::string package;
+    std::string save;
+    std::string title;
+    long long kind{1};
+    bool update{false};
+    bool holdOnFailure{false};
+    long long userData{0};
+    unsigned timeoutMs{0};
+    std::string screenshot;
+};
+
+unsigned ParseTimeout(const std::string& text) {
+    char* end = nullptr;
+    double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds <= 0 || seconds > 31536000)
+        throw UsageError("--timeout needs a number of seconds above 0, not \"" + text + "\"");
+    return static_cast<unsigned>(std::ceil(seconds * 1000));
+}
+
+DownloadOptions ParseOptions(const std::vector<std::string>& args) {
+    DownloadOptions options;
+    bool havePackage = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--package") {
+            options.package = value();
+            havePackage = true;
+        } else if (arg == "--save") {
+            options.save = value();
+        } else if (arg == "--title") {
+            options.title = value();
+        } else if (arg == "--kind") {
+            options.kind = ParseInteger(arg, value(), 0, 65534);
+        } else if (arg == "--update") {
+            options.update = true;
+        } else if (arg == "--hold-on-failure") {
+            options.holdOnFailure = true;
+        } else if (arg == "--user-data") {
+            options.userData = ParseInteger(arg, value(), 0, 4294967295LL);
+        } else if (arg == "--timeout") {
+            options.timeoutMs = ParseTimeout(value());
+        } else if (arg == "--screenshot") {
+            options.screenshot = value();
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("unknown option " + arg);
+        } else if (options.url.empty()) {
+            options.url = arg;
+        } else {
+            throw UsageError("one URL only (\"" + arg + "\" is a second)");
+        }
+    }
+    if (options.url.empty()) throw UsageError("download needs a URL");
+    if (!havePackage) throw UsageError("download needs --package NAME");
+    if (BadPackageName(options.package))
+        throw UsageError("--package must be a file name, not empty and without a \"..\" component");
+    if (options.title.empty()) options.title = options.package;
+    options.save = options.save.empty() ? StartDirectory() : AbsolutePath(options.save);
+    if (!options.screenshot.empty()) {
+        options.screenshot = AbsolutePath(options.screenshot);
+        std::error_code error;
+        if (!std::filesystem::is_directory(std::filesystem::path(options.screenshot).parent_path(), error))
+            throw UsageError("--screenshot: no directory " + std::filesystem::path(options.screenshot).parent_path().string());
+    }
+    return options;
+}
+
+tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
+    tagDownLoadRequest request{};
+    request.cbHoldOnFailure = options.holdOnFailure ? 1 : 0;
+    request.cbUpdate = options.update ? 1 : 0;
+    FillField(request.szTitle, sizeof request.szTitle, options.title, "--title");
+    FillField(request.szPackageFile, sizeof request.szPackageFile, options.package, "--package");
+    FillField(request.szSavePath, sizeof request.szSavePath, options.save, "--save");
+    FillField(request.szDownLoadUrl, sizeof request.szDownLoadUrl, options.url, "URL");
+    request.wKindID = static_cast<WORD>(options.kind);
+    CheckTemporaryPathFits(request);
+    return request;
+}
+
+void SaveScreenshot(const CMissionView& view, const std::string& path) {
+    if (path.empty()) return;
+    if (!view.SaveFrame(path)) std::fprintf(stderr, "lobby: no frame of the progress window saved to %s\n", path.c_str());
+}
+
+int ExitCodeOf(EOutcome outcome, int signal) {
+    switch (outcome) {
+    case EOutcome::Installed: return kExitOk;
+    case EOutcome::TimedOut: return kExitTimeout;
+    case EOutcome::Cancelled: return 128 + signal;
+    default: return kExitFailed;
+    }
+}
+
+}  // namespace
+
+int RunDownloadCommand(const std::vector<std::string>& args) {
+    DownloadOptions options = ParseOptions(args);
+    tagDownLoadRequest request = MakeRequest(options);
+    CheckInstallPathAbsolute();
+
+    CLobbyHost host;
+    std::string error;
+    if (!host.Start(error)) {
+        std::fprintf(stderr, "lobby: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    CSignalForwarder signals;
+    signals.Start(GetCurrentThreadId());
+    CMissionView view(host.MainWindow().GetSafeHwnd());
+    std::string packagePath = (std::filesystem::path(options.save) / options.package).string();
+    CRequestWatch watch(request, packagePath);
+    watch.Submit(host.Service(), static_cast<DWORD>(options.userData), view);
+
+    int signal = 0;
+    if (watch.Running()) {
+        CProgressLine progress;
+        progress.Show(watch.ProgressText(view));
+        host.MainWindow().ArmTimeout(options.timeoutMs);
+        CRequestLoop loop(host.MainWindow(), view);
+        loop.Watch(watch);
+        loop.m_AfterMessage = [&] {
+            if (watch.Running()) progress.Show(watch.ProgressText(view));
+        };
+        loop.m_BeforeClose = [&] { SaveScreenshot(view, options.screenshot); };
+        signal = loop.Run();
+        progress.Finish();
+        if (watch.Outcome() != EOutcome::TimedOut && watch.Outcome() != EOutcome::Cancelled)
+            SaveScreenshot(view, options.screenshot);
+    } else {
+        std::fprintf(stderr, "lobby: no slot of the progress window took the request\n");
+        SaveScreenshot(view, options.screenshot);
+    }
+    std::printf("%s\n", OutcomeText(watch.Outcome()));
+    std::fflush(stdout);
+    return ExitCodeOf(watch.Outcome(), signal);
+}
+
+}  // namespace lobby

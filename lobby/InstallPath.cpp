@@ -1,0 +1,7 @@
+#include "lobby/InstallPath.h"
+
+namespace lobby {
+
+void CheckInstallPathAbsolute() {}
+
+}  // namespace lobby

@@ -1,0 +1,42 @@
+#include "lobby/LobbyApp.h"
+
+#include "lobby/HostInterface.h"
+
+namespace lobby {
+
+BEGIN_MESSAGE_MAP(CLobbyMainWnd, CWnd)
+    ON_MESSAGE(WM_DOWNLOAD_FINISH, &CLobbyMainWnd::OnDownLoadFinish)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+BOOL CLobbyMainWnd::CreateHidden() {
+    return CreateEx(0, nullptr, "lobby", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr);
+}
+
+void CLobbyMainWnd::ArmTimeout(unsigned milliseconds) {
+    if (milliseconds > 0) SetTimer(kTimeoutTimer, milliseconds, nullptr);
+}
+
+LRESULT CLobbyMainWnd::OnDownLoadFinish(WPARAM wParam, LPARAM) {
+    m_FinishedKinds.push_back(static_cast<WORD>(wParam));
+    return 0;
+}
+
+void CLobbyMainWnd::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kTimeoutTimer) return CWnd::OnTimer(nIDEvent);
+    KillTimer(kTimeoutTimer);
+    m_bTimedOut = true;
+}
+
+bool CLobbyApp::MakeMainWindow() {
+    if (!m_MainWnd.CreateHidden()) return false;
+    m_pMainWnd = &m_MainWnd;
+    return true;
+}
+
+void CLobbyApp::DestroyMainWindow() {
+    m_pMainWnd = nullptr;
+    if (m_MainWnd.GetSafeHwnd()) m_MainWnd.DestroyWindow();
+}
+
+}  // namespace lobby

@@ -1,0 +1,43 @@
+// The host's application object and main window, as a lobby has them: CLobbyApp is the
+// thread's CWinApp (so AfxGetThread finds it and the module's window gets the main window as
+// its owner), CLobbyMainWnd is a hidden top-level window that collects what reaches it:
+// WM_DOWNLOAD_FINISH by kind id, and the host's own timeout timer. UI thread only; the
+// request loop reads and clears what was collected after every dispatched message.
+#pragma once
+
+#include <vector>
+
+#include "afx/afx.h"
+
+namespace lobby {
+
+class CLobbyMainWnd : public CWnd {
+public:
+    static constexpr UINT_PTR kTimeoutTimer = 1;
+
+    BOOL CreateHidden();
+    // Starts the timeout timer; 0 starts none.
+    void ArmTimeout(unsigned milliseconds);
+
+    std::vector<WORD> m_FinishedKinds;
+    bool m_bTimedOut{false};
+
+protected:
+    afx_msg LRESULT OnDownLoadFinish(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    DECLARE_MESSAGE_MAP()
+};
+
+class CLobbyApp : public CWinApp {
+public:
+    CLobbyApp() : CWinApp("lobby") {}
+    // Makes the main window; false when the window system refuses.
+    bool MakeMainWindow();
+    void DestroyMainWindow();
+    CLobbyMainWnd& MainWindow() { return m_MainWnd; }
+
+private:
+    CLobbyMainWnd m_MainWnd;
+};
+
+}  // namespace lobby

@@ -1,0 +1,68 @@
+#include "lobby/MissionView.h"
+
+#include "display/display.h"
+
+namespace lobby {
+
+namespace {
+// Control ids of the progress window's template.
+constexpr int kCloseButton = 10012;
+constexpr int kCancelButtons[CMissionView::kSlots] = {10010, 3};
+constexpr int kProgressBars[CMissionView::kSlots] = {10000, 10001};
+
+struct Search {
+    HWND hOwner;
+    HWND hFound;
+};
+
+BOOL CALLBACK MatchMissionWindow(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    if (GetWindow(hWnd, GW_OWNER) == search->hOwner && GetDlgItem(hWnd, kCloseButton)) {
+        search->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND CMissionView::Window() const {
+    Search search{m_hMainWnd, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchMissionWindow, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+bool CMissionView::Visible() const {
+    HWND hWnd = Window();
+    return hWnd && IsWindowVisible(hWnd);
+}
+
+bool CMissionView::SlotBusy(int slot) const {
+    HWND hWnd = Window();
+    HWND hCancel = hWnd ? GetDlgItem(hWnd, kCancelButtons[slot]) : nullptr;
+    return hCancel && (GetWindowLongA(hCancel, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool CMissionView::AnySlotBusy() const {
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (SlotBusy(slot)) return true;
+    return false;
+}
+
+int CMissionView::SlotPercent(int slot) const {
+    HWND hWnd = Window();
+    HWND hBar = hWnd ? GetDlgItem(hWnd, kProgressBars[slot]) : nullptr;
+    return hBar ? static_cast<int>(SendMessageA(hBar, PBM_GETPOS, 0, 0)) : -1;
+}
+
+void CMissionView::PressClose() const {
+    HWND hWnd = Window();
+    HWND hClose = hWnd ? GetDlgItem(hWnd, kCloseButton) : nullptr;
+    if (hClose) SendMessageA(hClose, BM_CLICK, 0, 0);
+}
+
+bool CMissionView::SaveFrame(const std::string& path) const {
+    HWND hWnd = Window();
+    return hWnd && qel::SaveWindowFrame(hWnd, path.c_str());
+}
+
+}  // namespace lobby

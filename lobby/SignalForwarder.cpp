@@ -1,0 +1,45 @@
+#include "lobby/SignalForwarder.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace lobby {
+
+namespace {
+// SIGUSR2 only ends the forwarding thread.
+constexpr int kStopSignal = SIGUSR2;
+
+sigset_t ForwardedSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, kStopSignal);
+    return signals;
+}
+}  // namespace
+
+void CSignalForwarder::BlockSignals() {
+    sigset_t signals = ForwardedSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+CSignalForwarder::~CSignalForwarder() {
+    if (!m_Thread.joinable()) return;
+    pthread_kill(m_Thread.native_handle(), kStopSignal);
+    m_Thread.join();
+}
+
+void CSignalForwarder::Start(DWORD dwUiThreadId) {
+    m_Thread = std::thread([dwUiThreadId] {
+        sigset_t signals = ForwardedSignals();
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0) continue;
+            if (signal == kStopSignal) return;
+            PostThreadMessageA(dwUiThreadId, kSignalMessage, static_cast<WPARAM>(signal), 0);
+        }
+    });
+}
+
+}  // namespace lobby
