@@ -9,17 +9,15 @@
 
 #include "win32/errors.h"
 #include "win32/gdi.h"
+#include "win32/handle_table.h"
 
 namespace qel::gdi {
 namespace {
-struct DcTable {
-    std::mutex lock;
-    std::unordered_map<HDC, std::unique_ptr<DeviceContext>> dcs;
-};
+using DcTable = HandleTable<HDC, std::unique_ptr<DeviceContext>>;
 
 DcTable& Dcs() {
-    static auto* table = new DcTable;
-    return *table;
+    static DcTable& table = DcTable::Leaked();
+    return table;
 }
 
 HDC RegisterDC(std::unique_ptr<DeviceContext> dc) {
@@ -27,9 +25,7 @@ HDC RegisterDC(std::unique_ptr<DeviceContext> dc) {
     dc->brush = FindAs<BrushObject>(GetStockObject(WHITE_BRUSH), ObjectKind::Brush);
     dc->pen = FindAs<PenObject>(GetStockObject(BLACK_PEN), ObjectKind::Pen);
     HDC handle = reinterpret_cast<HDC>(dc.get());
-    auto& table = Dcs();
-    std::lock_guard guard{table.lock};
-    table.dcs.emplace(handle, std::move(dc));
+    Dcs().Set(handle, std::move(dc));
     return handle;
 }
 
@@ -90,14 +86,9 @@ void DeviceContext::Fill(const RECT& logical, uint32_t pixel) {
 }
 
 DeviceContext* FindDC(HDC handle) {
-    auto& table = Dcs();
-    std::lock_guard guard{table.lock};
-    auto it = table.dcs.find(handle);
-    if (it == table.dcs.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second.get();
+    DeviceContext* dc = Dcs().Lookup(handle, [](const auto& entry) { return entry.get(); });
+    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
 }
 }  // namespace qel::gdi
 
@@ -128,9 +119,7 @@ HDC WINAPI CreateCompatibleDC(HDC) {
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
-    auto& table = Dcs();
-    std::lock_guard guard{table.lock};
-    if (table.dcs.erase(hdc) == 0) return qel::FailWith(ERROR_INVALID_HANDLE);
+    if (!Dcs().Erase(hdc)) return qel::FailWith(ERROR_INVALID_HANDLE);
     return TRUE;
 }
 

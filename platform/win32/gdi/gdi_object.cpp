@@ -8,19 +8,17 @@
 #include <unordered_map>
 
 #include "win32/errors.h"
+#include "win32/font.h"
 #include "win32/gdi_objects.h"
+#include "win32/handle_table.h"
 
 namespace qel::gdi {
 namespace {
-struct ObjectTable {
-    std::mutex lock;
-    std::unordered_map<HGDIOBJ, std::shared_ptr<Object>> objects;
-};
+using ObjectTable = HandleTable<HGDIOBJ, std::shared_ptr<Object>>;
 
 ObjectTable& Table() {
-    // Never destroyed: handles may be released by static destructors of other units.
-    static auto* table = new ObjectTable;
-    return *table;
+    static ObjectTable& table = ObjectTable::Leaked();
+    return table;
 }
 
 std::shared_ptr<Object> MakeBrush(UINT style, COLORREF color) {
@@ -55,8 +53,8 @@ std::shared_ptr<Object> MakeStock(int index) {
         case WHITE_PEN: return MakePen(PS_SOLID, 1, RGB(255, 255, 255));
         case BLACK_PEN: return MakePen(PS_SOLID, 1, RGB(0, 0, 0));
         case NULL_PEN: return MakePen(PS_NULL, 1, 0);
-        // The Chinese edition's GUI font is 9-point "宋体" (CP936 bytes below).
-        case DEFAULT_GUI_FONT: return MakeFont(-12, FW_NORMAL, GB2312_CHARSET, "\xCB\xCE\xCC\xE5");
+        // The Chinese edition's GUI font is 9-point "宋体".
+        case DEFAULT_GUI_FONT: return MakeFont(-12, FW_NORMAL, GB2312_CHARSET, qel::kSongFace);
         case ANSI_VAR_FONT: return MakeFont(-12, FW_NORMAL, ANSI_CHARSET, "MS Sans Serif");
         case ANSI_FIXED_FONT:
         case SYSTEM_FIXED_FONT: return MakeFont(-12, FW_NORMAL, ANSI_CHARSET, "Courier New");
@@ -70,18 +68,13 @@ std::shared_ptr<Object> MakeStock(int index) {
 HGDIOBJ Register(std::shared_ptr<Object> object) {
     if (!object) return nullptr;
     HGDIOBJ handle = HandleOf(object);
-    auto& table = Table();
-    std::lock_guard guard{table.lock};
-    table.objects.emplace(handle, std::move(object));
+    Table().Set(handle, std::move(object));
     return handle;
 }
 
 std::shared_ptr<Object> Find(HGDIOBJ handle) {
     if (!handle) return nullptr;
-    auto& table = Table();
-    std::lock_guard guard{table.lock};
-    auto it = table.objects.find(handle);
-    return it == table.objects.end() ? nullptr : it->second;
+    return Table().Lookup(handle, [](const auto& object) { return object; });
 }
 }  // namespace qel::gdi
 
@@ -106,9 +99,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     auto object = Find(ho);
     if (!object) return qel::FailWith(ERROR_INVALID_HANDLE);
     if (object->stock) return TRUE;
-    auto& table = Table();
-    std::lock_guard guard{table.lock};
-    table.objects.erase(ho);
+    Table().Erase(ho);
     return TRUE;
 }
 

@@ -24,15 +24,7 @@ struct StaticState : ControlState {
     HFONT font{nullptr};
 };
 
-ButtonState* ButtonOf(HWND hWnd) {
-    Window* window = FindOwn(hWnd);
-    if (!window) return nullptr;
-    if (!window->control) {
-        auto lock = Lock();
-        window->control = std::make_unique<ButtonState>();
-    }
-    return dynamic_cast<ButtonState*>(window->control.get());
-}
+ButtonState* ButtonOf(HWND hWnd) { return ControlStateOf<ButtonState>(hWnd); }
 
 // The parent hears of the click with a sent WM_COMMAND, as on Win32.
 void NotifyClicked(HWND hWnd) {

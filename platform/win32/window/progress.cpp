@@ -21,15 +21,7 @@ struct ProgressState : ControlState {
     COLORREF background{CLR_DEFAULT};
 };
 
-ProgressState* ProgressOf(HWND hWnd) {
-    Window* window = FindOwn(hWnd);
-    if (!window) return nullptr;
-    if (!window->control) {
-        auto lock = Lock();
-        window->control = std::make_unique<ProgressState>();
-    }
-    return dynamic_cast<ProgressState*>(window->control.get());
-}
+ProgressState* ProgressOf(HWND hWnd) { return ControlStateOf<ProgressState>(hWnd); }
 
 COLORREF Resolve(COLORREF color, int systemColor) { return color == CLR_DEFAULT ? GetSysColor(systemColor) : color; }
 

@@ -4,21 +4,18 @@
 
 #include <unordered_map>
 
+#include "win32/handle_table.h"
 #include "win32/time.h"
 #include "window_state.h"
 
 namespace qel::wm {
 namespace {
 
-struct QueueRegistry {
-    std::mutex mutex;
-    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
-};
+using QueueRegistry = HandleTable<DWORD, std::shared_ptr<ThreadQueue>>;
 
 QueueRegistry& Registry() {
-    // Never destroyed: threads may still end while the process exits.
-    static QueueRegistry* registry = new QueueRegistry;
-    return *registry;
+    static QueueRegistry& registry = QueueRegistry::Leaked();
+    return registry;
 }
 
 void ReleaseSenders(ThreadQueue& queue) {
@@ -39,10 +36,7 @@ struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
         if (!queue) return;
-        {
-            std::lock_guard lock(Registry().mutex);
-            Registry().queues.erase(queue->threadId);
-        }
+        Registry().Erase(queue->threadId);
         ReleaseSenders(*queue);
     }
 };
@@ -55,8 +49,7 @@ ThreadQueue& CurrentQueue() {
     if (!t_holder.queue) {
         auto queue = std::make_shared<ThreadQueue>();
         queue->threadId = CurrentThreadId();
-        std::lock_guard lock(Registry().mutex);
-        Registry().queues[queue->threadId] = queue;
+        Registry().Set(queue->threadId, queue);
         t_holder.queue = std::move(queue);
     }
     return *t_holder.queue;
@@ -67,9 +60,7 @@ std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
         CurrentQueue();
         return t_holder.queue;
     }
-    std::lock_guard lock(Registry().mutex);
-    auto it = Registry().queues.find(threadId);
-    return it == Registry().queues.end() ? nullptr : it->second;
+    return Registry().Lookup(threadId, [](const auto& queue) { return queue; });
 }
 
 void Post(ThreadQueue& queue, const MSG& msg, bool atFront) {

@@ -104,6 +104,19 @@ T* ControlOf(HWND hWnd) {
     return window ? dynamic_cast<T*>(window->control.get()) : nullptr;
 }
 
+// A control's state, made on first need (a predefined control gets its messages before and
+// after WM_CREATE, so the state cannot wait for it).
+template <typename T>
+T* ControlStateOf(HWND hWnd) {
+    Window* window = FindOwn(hWnd);
+    if (!window) return nullptr;
+    if (!window->control) {
+        auto lock = Lock();
+        window->control = std::make_unique<T>();
+    }
+    return dynamic_cast<T*>(window->control.get());
+}
+
 // Hooks between the units: queues forget a destroyed window; paint marks children.
 void ForgetWindowInQueue(HWND hWnd, DWORD threadId);
 void InvalidateChildren(Window* window, const RECT& parentClientRect);

@@ -13,3 +13,8 @@ WINBASEAPI HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, in
 WINBASEAPI HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
 #define CreateFont CreateFontA
 #define CreateFontIndirect CreateFontIndirectA
+
+namespace qel {
+// The face of the Chinese edition's GUI font and dialogs, "宋体", in code page 936.
+inline constexpr const char kSongFace[] = "\xCB\xCE\xCC\xE5";
+}  // namespace qel
