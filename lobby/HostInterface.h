@@ -1,4 +1,4 @@
 // The module's public header, the only part of the module the host program sees.
 #pragma once
 
-#include "service/IDownLoadService.h"
+#include "interface/IDownLoadService.h"

@@ -1,6 +1,6 @@
 #include "lobby/MissionView.h"
 
-#include "display/display.h"
+#include "win32/window_frame.h"
 
 namespace lobby {
 
