@@ -3,5 +3,6 @@
 namespace lobby {
 
 void CheckInstallPathAbsolute() {}
+void SetInstallPath(const std::string&) {}
 
 }  // namespace lobby

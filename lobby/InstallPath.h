@@ -3,9 +3,13 @@
 // has changed to the skin's directory, so a relative Path is refused before anything starts.
 #pragma once
 
+#include <string>
+
 namespace lobby {
 
 // UsageError when Path is set and relative.
 void CheckInstallPathAbsolute();
+// Sets Path (creating the key); std::runtime_error when the registry refuses.
+void SetInstallPath(const std::string& utf8Directory);
 
 }  // namespace lobby
