@@ -1,0 +1,150 @@
+// lobby download against a local server: the result line and exit code of each end, what is
+// left in the save and install directories, the progress line and the screenshot.
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "lobby/lobby_fixture.h"
+#include "support/zip_builder.h"
+
+namespace qeltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class LobbyDownload : public LobbyTest {
+protected:
+    std::string GamePackage() {
+        std::string path = m_dir / "built.zip";
+        EXPECT_TRUE(WriteZip(path, {DirectoryEntry("Mahjong/"), FileEntry("Mahjong/Mahjong.exe", PatternBytes(0, 300000)),
+                                    FileEntry("Mahjong/data/tiles.dat", std::string(5000, 't'))}));
+        return ReadFileBytes(path);
+    }
+    static HttpReply NotFound() {
+        HttpReply reply = HttpReply::Body("no such package");
+        reply.status = 404;
+        return reply;
+    }
+    HttpReply Stalled() {
+        HttpReply reply = HttpReply::Generated(1 << 20);
+        reply.stallAfter = 8192;
+        return reply;
+    }
+};
+
+TEST_F(LobbyDownload, InstallsIntoThePathSetWithReg) {
+    m_server.Serve("/mahjong.zip", HttpReply::Body(GamePackage()));
+    SetInstallPath(m_games);
+    std::string shot = m_dir / "shot.png";
+    ChildResult result = RunLobby({"download", m_server.Url("/mahjong.zip"), "--package", "mahjong.zip", "--save", m_save,
+                                   "--title", "Mahjong[new]", "--kind", "7", "--screenshot", shot});
+    EXPECT_EQ(result.out, "installed\n") << result.err;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(m_games + "/Mahjong/Mahjong.exe"), PatternBytes(0, 300000));
+    EXPECT_EQ(ReadFileBytes(m_games + "/Mahjong/data/tiles.dat"), std::string(5000, 't'));
+    EXPECT_EQ(Entries(m_save), (std::vector<std::string>{"mahjong.zip"}));
+    // The progress line shows the title as the window cuts it.
+    EXPECT_NE(result.err.find("Mahjong 0%\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Mahjong 100%\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("[new]"), std::string::npos);
+    EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+TEST_F(LobbyDownload, FailuresSayWhichStepFailed) {
+    m_server.Serve("/missing.zip", NotFound());
+    m_server.Serve("/notzip.zip", HttpReply::Generated(50000));
+    SetInstallPath(m_games);
+    const struct {
+        const char* url;
+        const char* line;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"/missing.zip", "failed download\n", {}},
+        {"/notzip.zip", "failed install\n", {"notzip.zip"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string package = fs::path(c.url).filename();
+        ChildResult result = RunLobby({"download", m_server.Url(c.url), "--package", package, "--save", m_save});
+        EXPECT_EQ(result.out, c.line) << result.err;
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(Entries(m_save), c.saved) << "a .DTM was left behind";
+        EXPECT_TRUE(Entries(m_games).empty());
+    }
+    // A URL the module cannot fetch at all fails like a missing one.
+    ChildResult ftp = RunLobby({"download", "ftp://127.0.0.1/x.zip", "--package", "x.zip", "--save", m_save});
+    EXPECT_EQ(ftp.out, "failed download\n") << ftp.err;
+    EXPECT_EQ(ftp.exitCode, 1);
+}
+
+TEST_F(LobbyDownload, TimeoutCancelsTheTransfer) {
+    m_server.Serve("/stalled.zip", Stalled());
+    m_server.Serve("/missing.zip", NotFound());
+    std::string shot = m_dir / "timeout.png";
+    auto started = std::chrono::steady_clock::now();
+    // No --save: the package goes to the directory the command was started in.
+    ChildResult result = RunLobby({"download", m_server.Url("/stalled.zip"), "--package", "stalled.zip", "--timeout", "2",
+                                   "--screenshot", shot});
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(result.out, "timeout\n") << result.err;
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_FALSE(fs::exists(m_dir / "stalled.zip.DTM"));
+    EXPECT_FALSE(fs::exists(m_dir / "stalled.zip"));
+    EXPECT_GT(fs::file_size(shot), 0u);
+    EXPECT_EQ(m_server.Requests("/stalled.zip"), 1);
+
+    // A failure held on show ends only at the timeout.
+    ChildResult held = RunLobby({"download", m_server.Url("/missing.zip"), "--package", "m.zip", "--save", m_save,
+                                 "--hold-on-failure", "--timeout", "1.5"});
+    EXPECT_EQ(held.out, "timeout\n") << held.err;
+    EXPECT_EQ(held.exitCode, 3);
+    EXPECT_TRUE(Entries(m_save).empty());
+}
+
+TEST_F(LobbyDownload, SignalsCancelTheTransfer) {
+    m_server.Serve("/stalled.zip", Stalled());
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        ChildProcess child(Command({"download", m_server.Url("/stalled.zip"), "--package", "stalled.zip", "--save", m_save}),
+                           Environment(), m_dir.path().string());
+        ASSERT_TRUE(child.Started());
+        std::string temporary = m_save + "/stalled.zip.DTM";
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(temporary); }, 20000)) << child.ErrSoFar();
+        child.Signal(c.signal);
+        ChildResult result = child.Wait(20000);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, "cancelled\n") << result.err;
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(Entries(m_save).empty()) << "the .DTM was left behind";
+    }
+}
+
+TEST_F(LobbyDownload, RelativeInstallPathIsRefused) {
+    m_server.Serve("/game.zip", HttpReply::Generated(10000));
+    SetInstallPath("games");
+    ChildResult result = RunLobby({"download", m_server.Url("/game.zip"), "--package", "game.zip", "--save", m_save});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Path"), std::string::npos) << result.err;
+    EXPECT_EQ(m_server.Requests("/game.zip"), 0);
+}
+
+}  // namespace
+}  // namespace qeltest
