@@ -1,4 +1,4 @@
-// A program run as a child for tests, started with posix_spawn (safe in a test process that
+// A program run as a child for tests, started with posix_spawnp (found on PATH; safe in a test process that
 // already runs threads): its arguments, extra environment variables, a working directory; its
 // stdout and stderr captured in files of a temporary directory. Wait has a watchdog: a child
 // that outlives it is killed and the result says so. One thread uses an object.
