@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# End-to-end benchmark, run by hand: bench/lobby/run.sh [BUILD_DIR] [RUNS]
+# What a user would do instead of the lobby: `curl -s -o F URL && bsdtar -xf F -C DIR`, against
+# `lobby download URL --package F` with the install into the registry's Path, for
+#   large  one deflated entry of about 1 GiB
+#   many   about 20,000 files of 8 to 64 KiB
+# (bench/extract/make_packages.py builds both), served by nginx on 127.0.0.1. The two are run
+# alternately, RUNS times each (default 5); each run starts from an empty download and install
+# directory. Prints the median wall time of each, the range over the runs and the ratio
+# lobby / curl+bsdtar (target <= 1.00). lobby's time includes its window's 300 ms polling.
+# Needs nginx (nginx-light), curl, bsdtar (libarchive-tools), python3 and GNU time; build
+# BUILD_DIR (default build) in Release.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+runs=${2:-5}
+lobby=$build/bin/lobby
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+for tool in "$lobby" "$nginx" /usr/bin/time curl bsdtar python3; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-bench-lobby.XXXXXX")
+nginx_pid=""
+cleanup() {
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/www" "$work/nginx" "$work/dl" "$work/games"
+python3 "$here/../extract/make_packages.py" "$work/www"
+chmod a+rx "$work" "$work/www"
+chmod a+r "$work/www"/*
+
+port=$((20000 + RANDOM % 20000))
+cat > "$work/nginx/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  sendfile on;
+  tcp_nopush on;
+  types { application/zip zip; }
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  server {
+    listen 127.0.0.1:$port;
+    root $work/www;
+  }
+}
+CONF
+"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>"$work/nginx/start.log" &
+nginx_pid=$!
+url="http://127.0.0.1:$port"
+for _ in $(seq 100); do
+  curl -sf -o /dev/null -r 0-0 "$url/many.zip" && break
+  sleep 0.05
+done
+curl -sf -o /dev/null -r 0-0 "$url/many.zip" || { echo "nginx did not start:" >&2; cat "$work/nginx/"*.log >&2; exit 1; }
+
+export QEL_REGISTRY=$work/registry.reg QEL_DISPLAY=headless
+"$lobby" reg set 'HKCU\Software\qelGame\GamePlaza' Path "$work/games" >/dev/null
+
+# One timed run: prints the wall time in seconds.
+timed() {
+  /usr/bin/time -f "%e" -o "$work/time" "$@" >"$work/run.log" 2>&1 || { echo "failed: $*" >&2; cat "$work/run.log" >&2; exit 1; }
+  cat "$work/time"
+}
+fresh() { rm -rf "$work/dl" "$work/games"; mkdir -p "$work/dl" "$work/games"; sync; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f-%.2f", v[1], v[NR] }'; }
+
+for package in large many; do
+  : > "$work/lobby.txt"
+  : > "$work/curl.txt"
+  expected=$(bsdtar -tf "$work/www/$package.zip" | grep -vc '/$')
+  for i in $(seq "$runs"); do
+    fresh
+    timed "$lobby" download "$url/$package.zip" --package "$package.zip" --save "$work/dl" >> "$work/lobby.txt"
+    grep -qx installed "$work/run.log" || { echo "lobby did not install $package.zip:" >&2; cat "$work/run.log" >&2; exit 1; }
+    [ "$(find "$work/games" -type f | wc -l)" -eq "$expected" ] || { echo "lobby installed a different file count" >&2; exit 1; }
+    fresh
+    timed sh -c 'curl -s -o "$1" "$2" && bsdtar -xf "$1" -C "$3"' sh "$work/dl/$package.zip" "$url/$package.zip" "$work/games" >> "$work/curl.txt"
+  done
+  lobby_wall=$(median < "$work/lobby.txt")
+  curl_wall=$(median < "$work/curl.txt")
+  echo "$package.zip ($(du -h "$work/www/$package.zip" | cut -f1), $expected files), $runs runs each, alternating"
+  printf '  lobby download   wall %.3f s  (runs %s)\n' "$lobby_wall" "$(spread < "$work/lobby.txt")"
+  printf '  curl + bsdtar    wall %.3f s  (runs %s)\n' "$curl_wall" "$(spread < "$work/curl.txt")"
+  awk -v l="$lobby_wall" -v c="$curl_wall" 'BEGIN { printf "  ratio            %.2f (target <= 1.00)\n", l / c }'
+done
