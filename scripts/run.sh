@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
+echo "building into build/ (the first time takes a few minutes)" >&2
 cmake --build --preset default -j "$(nproc)" >/dev/null
 exec build/bin/lobby "${@:-demo}"
