@@ -9,7 +9,8 @@
 # directory. Prints the median wall time of each, the range over the runs and the ratio
 # lobby / curl+bsdtar (target <= 1.00). lobby's time includes its window's 300 ms polling.
 # Needs nginx (nginx-light), curl, bsdtar (libarchive-tools), python3 and GNU time; build
-# BUILD_DIR (default build) in Release.
+# BUILD_DIR (default build) in Release. QEL_BENCH_PACKAGES=DIR keeps the built packages in DIR
+# for the next run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,9 +31,12 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/www" "$work/nginx" "$work/dl" "$work/games"
-python3 "$here/../extract/make_packages.py" "$work/www"
-chmod a+rx "$work" "$work/www"
-chmod a+r "$work/www"/*
+packages=${QEL_BENCH_PACKAGES:-$work/www}
+mkdir -p "$packages"
+python3 "$here/../extract/make_packages.py" "$packages"
+[ "$packages" = "$work/www" ] || ln -sf "$packages/large.zip" "$packages/many.zip" "$work/www/"
+chmod a+rx "$work" "$work/www" "$packages"
+chmod a+r "$packages"/*.zip
 
 port=$((20000 + RANDOM % 20000))
 cat > "$work/nginx/nginx.conf" <<CONF
