@@ -1,0 +1,120 @@
+// lobby reg over the fixture's registry file: what get prints for each type, set and delete,
+// export and import, and a malformed file named by its line and left as it was.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "lobby/lobby_fixture.h"
+
+namespace qeltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kKey = "HKCU\\Software\\qelGame\\GamePlaza";
+
+class LobbyReg : public LobbyTest {
+protected:
+    std::string Get(const std::string& key, const std::string& name, int expectedExit = 0) {
+        ChildResult result = RunLobby({"reg", "get", key, name});
+        EXPECT_EQ(result.exitCode, expectedExit) << result.err;
+        return result.out;
+    }
+    void Import(const std::string& text) {
+        WriteFileBytes(m_dir / "in.reg", text);
+        ChildResult result = RunLobby({"reg", "import", "in.reg"});  // relative to the starting directory
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+};
+
+TEST_F(LobbyReg, GetPrintsTheDataAlone) {
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games/游戏大厅"}).exitCode, 0);
+    ASSERT_EQ(RunLobby({"reg", "set", "HKEY_CURRENT_USER\\Software\\qelGame\\UpdataInfo", "dwUpdataDay", "42", "--dword"}).exitCode, 0);
+    ASSERT_EQ(RunLobby({"reg", "set", "HKCU\\Software\\qelGame\\UpdataInfo", "--dword", "dwUpdataDayTemp", "0x2A"}).exitCode, 0);
+    Import("Windows Registry Editor Version 5.00\r\n\r\n"
+           "[HKEY_CURRENT_USER\\Software\\Types]\r\n"
+           "\"Bytes\"=hex:01,02,ff\r\n"
+           "\"Big\"=hex(b):00,00,00,00,01,00,00,00\r\n"
+           "\"Lines\"=hex(7):61,00,00,00,62,00,63,00,00,00,00,00\r\n");
+    const struct {
+        const char* key;
+        const char* name;
+        const char* printed;
+    } cases[] = {
+        {kKey, "Path", "/games/游戏大厅\n"},
+        {kKey, "path", "/games/游戏大厅\n"},  // names compare case-insensitively
+        {"HKCU\\Software\\qelGame\\UpdataInfo", "dwUpdataDay", "42\n"},
+        {"HKCU\\Software\\qelGame\\UpdataInfo", "dwUpdataDayTemp", "42\n"},
+        {"HKCU\\Software\\Types", "Bytes", "01,02,ff\n"},
+        {"HKCU\\Software\\Types", "Big", "4294967296\n"},
+        {"HKCU\\Software\\Types", "Lines", "a\nbc\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Get(c.key, c.name), c.printed) << c.name;
+}
+
+TEST_F(LobbyReg, MissingKeysAndValuesExitOne) {
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
+    EXPECT_EQ(Get(kKey, "NoSuchValue", 1), "");
+    EXPECT_EQ(Get("HKCU\\Software\\NoSuchKey", "Path", 1), "");
+    EXPECT_EQ(RunLobby({"reg", "delete", "HKCU\\Software\\NoSuchKey"}).exitCode, 1);
+    EXPECT_EQ(RunLobby({"reg", "export", m_dir / "out.reg", "HKCU\\Software\\NoSuchKey"}).exitCode, 1);
+    EXPECT_FALSE(fs::exists(m_dir / "out.reg"));
+}
+
+TEST_F(LobbyReg, DeleteAValueOrAKeyWithItsSubtree) {
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Other", "x"}).exitCode, 0);
+    ASSERT_EQ(RunLobby({"reg", "set", "HKCU\\Software\\qelGame\\UpdataInfo", "szFileName", "u.zip"}).exitCode, 0);
+    EXPECT_EQ(RunLobby({"reg", "delete", kKey, "Other"}).exitCode, 0);
+    EXPECT_EQ(Get(kKey, "Other", 1), "");
+    EXPECT_EQ(Get(kKey, "Path"), "/games\n");
+    EXPECT_EQ(RunLobby({"reg", "delete", "HKCU\\Software\\qelGame"}).exitCode, 0);
+    EXPECT_EQ(Get(kKey, "Path", 1), "");
+    EXPECT_EQ(Get("HKCU\\Software\\qelGame\\UpdataInfo", "szFileName", 1), "");
+}
+
+TEST_F(LobbyReg, ExportThenImportElsewhere) {
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games/游戏"}).exitCode, 0);
+    ASSERT_EQ(RunLobby({"reg", "set", "HKCU\\Software\\Elsewhere", "x", "1", "--dword"}).exitCode, 0);
+    ChildResult exported = RunLobby({"reg", "export", "lobby.reg", "HKCU\\Software\\qelGame"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    std::string text = ReadFileBytes(m_dir / "lobby.reg");
+    EXPECT_NE(text.find("\"Path\"=\"/games/游戏\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("Elsewhere"), std::string::npos) << "exported more than the key";
+
+    fs::remove(m_registry);
+    ChildResult imported = RunLobby({"reg", "import", "lobby.reg"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(Get(kKey, "Path"), "/games/游戏\n");
+    EXPECT_EQ(Get("HKCU\\Software\\Elsewhere", "x", 1), "");
+}
+
+TEST_F(LobbyReg, MalformedFilesAreNamedByLineAndLeftAsTheyWere) {
+    const std::string broken = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"Path\" \"x\"\r\n";
+    WriteFileBytes(m_registry, broken);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"reg", "get", kKey, "Path"}, {"reg", "set", kKey, "Path", "/games"}, {"reg", "delete", kKey}}) {
+        SCOPED_TRACE(args[1]);
+        ChildResult result = RunLobby(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("registry.reg:4"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "more than one line:\n" << result.err;
+    }
+    EXPECT_EQ(ReadFileBytes(m_registry), broken);
+    // download does not start on a registry it cannot read.
+    ChildResult download = RunLobby({"download", "http://127.0.0.1:1/g.zip", "--package", "g.zip", "--save", m_save});
+    EXPECT_EQ(download.exitCode, 1);
+    EXPECT_NE(download.err.find("registry.reg:4"), std::string::npos) << download.err;
+
+    fs::remove(m_registry);
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
+    std::string before = ReadFileBytes(m_registry);
+    WriteFileBytes(m_dir / "bad.reg", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\New]\r\n\"a\"=dword:xyz\r\n");
+    ChildResult import = RunLobby({"reg", "import", m_dir / "bad.reg"});
+    EXPECT_EQ(import.exitCode, 1);
+    EXPECT_NE(import.err.find("bad.reg:4"), std::string::npos) << import.err;
+    EXPECT_EQ(ReadFileBytes(m_registry), before);
+}
+
+}  // namespace
+}  // namespace qeltest
