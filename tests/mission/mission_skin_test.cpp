@@ -1,7 +1,7 @@
 // The skin list and the reloading of the skin.
 #include <fstream>
 
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 #include "res/resource.h"
 
 namespace qeltest {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 #include "display/display.h"
 #include "support/http_server.h"
 #include "res/resource.h"

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "service/IDownLoadService.h"
-#include "support/Tasks.h"
-#include "support/TempDir.h"
+#include "support/tasks.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "mission/MissionRegistry.h"
 #include "service/IDownLoadService.h"
 #include "service/ModuleEntry.h"
-#include "support/MessagePump.h"
-#include "support/Tasks.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/tasks.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 #include "win32/windows.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "afx/internet.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 
 namespace {
 class TlsServer {

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "afx/wnd.h"
-#include "bmp_fixture.h"
+#include "bmp_file_builder.h"
 #include "display/display.h"
 #include "skin/skin.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 
 namespace {
 constexpr uint32_t kNormal = 0xFFC00000u, kHover = 0xFF00C000u, kPressed = 0xFF0000C0u, kDisabled = 0xFF606060u;

@@ -1,6 +1,6 @@
 #include "threads/service_thread.h"
 
-#include "support/Tasks.h"
+#include "support/tasks.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

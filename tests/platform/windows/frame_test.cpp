@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "pump.h"
-#include "support/TempDir.h"
+#include "recording_window.h"
+#include "support/temp_dir.h"
 
 using namespace qeltest;
 

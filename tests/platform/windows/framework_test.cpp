@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "pump.h"
+#include "recording_window.h"
 #include "test_template.h"
 
 using namespace qeltest;

@@ -1,7 +1,7 @@
 // Injected clicks and keys: hit testing through regions, buttons, focus.
 #include <gtest/gtest.h>
 
-#include "pump.h"
+#include "recording_window.h"
 
 using namespace qeltest;
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "pump.h"
+#include "recording_window.h"
 
 using namespace qeltest;
 

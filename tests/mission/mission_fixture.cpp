@@ -1,4 +1,4 @@
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 
 #include <unistd.h>
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "mission/DownLoadMission.h"
-#include "support/MessagePump.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/temp_dir.h"
 #include "win32/windows.h"
 
 namespace qeltest {

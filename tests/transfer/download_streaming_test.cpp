@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "transfer/DownLoadProbe.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;

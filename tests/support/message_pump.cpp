@@ -1,4 +1,4 @@
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <chrono>
 

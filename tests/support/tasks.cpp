@@ -1,4 +1,4 @@
-#include "support/Tasks.h"
+#include "support/tasks.h"
 
 #include <dirent.h>
 

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "transfer/DownLoadProbe.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;
