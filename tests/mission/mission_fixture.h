@@ -32,6 +32,8 @@ protected:
     bool ControlVisible(int id) const { return IsWindowVisible(Control(id)) != FALSE; }
     // The last frame's colour at a client point of the window (COLORREF), or of a control.
     COLORREF ClientPixel(int x, int y) const;
+    // The last frame's client area, its pixel (0, 0) at the client's top-left.
+    qel::Surface ClientFrame() const;
     COLORREF ControlPixel(int id, int x, int y) const;
     POINT ScreenPoint(int clientX, int clientY) const;
     // The centre of a control in screen coordinates.
