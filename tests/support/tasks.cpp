@@ -2,21 +2,34 @@
 
 #include <dirent.h>
 
-#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
-#include <thread>
+
+#include "support/wait.h"
 
 namespace qeltest {
 namespace {
-void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+std::string TaskPath(pid_t tid) { return "/proc/self/task/" + std::to_string(tid); }
 }  // namespace
 
-bool TaskExists(pid_t tid) { return std::filesystem::exists("/proc/self/task/" + std::to_string(tid)); }
+bool TaskExists(pid_t tid) { return std::filesystem::exists(TaskPath(tid)); }
 
-bool TaskGoneSoon(pid_t tid) {
-    for (int i = 0; i < 200 && TaskExists(tid); ++i) Nap();
-    return !TaskExists(tid);
+::testing::AssertionResult TaskGoneSoon(pid_t tid) {
+    ::testing::AssertionResult gone = WaitUntil([tid] { return !TaskExists(tid); });
+    if (!gone) gone << "; thread " << tid << " is still there";
+    return gone;
+}
+
+bool TaskSleeps(pid_t tid) {
+    std::ifstream stat(TaskPath(tid) + "/stat");
+    std::stringstream text;
+    text << stat.rdbuf();
+    // "tid (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
+    std::string line = text.str();
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
 }
 
 int ThreadCount() {
@@ -29,22 +42,16 @@ int ThreadCount() {
 }
 
 int SteadyThreadCount() {
-    int count = ThreadCount();
-    for (int still = 0; still < 10;) {
-        Nap();
-        int now = ThreadCount();
-        still = now == count ? still + 1 : 0;
-        count = now;
-    }
-    return count;
+    uint64_t count = 0;
+    ::testing::AssertionResult steady = WaitUntilSteady(
+        [] { return static_cast<uint64_t>(ThreadCount()); }, Milliseconds(100), &count);
+    if (!steady) ADD_FAILURE() << "the thread count did not settle: " << steady.message();
+    return static_cast<int>(count);
 }
 
 int ThreadCountSettledTo(int expected) {
     int count = ThreadCount();
-    for (int i = 0; i < 300 && count > expected; ++i) {
-        Nap();
-        count = ThreadCount();
-    }
+    (void)WaitUntil([&] { return (count = ThreadCount()) <= expected; });  // the caller compares the count
     return count;
 }
 }  // namespace qeltest
