@@ -46,7 +46,9 @@ TEST(Frame, ProgressBarColoursReadBackFromTheSavedFrame) {
     SendMessageA(bar, PBM_SETPOS, 150, 0);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 100);
     UpdateWindow(parent);
-    EXPECT_EQ(qel::CopyWindowFrame(parent).At(21 + 199, 36), qel::SurfacePixel(kBar));
+    frame = qel::CopyWindowFrame(parent);
+    ASSERT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.At(21 + 199, 36), qel::SurfacePixel(kBar));
     DestroyWindow(parent);
 }
 
@@ -56,6 +58,8 @@ TEST(Frame, PixelsOutsideTheWindowRegionAreSavedTransparent) {
     SetWindowRgn(window, CreateRectRgn(0, 20, 120, 72), TRUE);
     UpdateWindow(window);
     qel::Surface frame = SavedFrame(window, dir);
+    ASSERT_EQ(frame.width, 120);
+    ASSERT_EQ(frame.height, 80);
     EXPECT_EQ(frame.At(10, 10) >> 24, 0u);
     EXPECT_EQ(frame.At(10, 30), qel::SurfacePixel(GetSysColor(COLOR_BTNFACE)));
     EXPECT_EQ(frame.At(10, 75) >> 24, 0u);
@@ -96,6 +100,8 @@ TEST(Frame, CjkTitleRunsPastItsRectangleOnOneLine) {
                                   nullptr, nullptr);
     UpdateWindow(window);
     qel::Surface frame = qel::CopyWindowFrame(window);
+    ASSERT_EQ(frame.width, 400);
+    ASSERT_EQ(frame.height, 200);
     auto darkIn = [&frame](int x0, int y0, int x1, int y1) {
         int dark = 0;
         for (int y = y0; y < y1; ++y) {

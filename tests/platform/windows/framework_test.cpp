@@ -148,10 +148,12 @@ TEST_F(FrameworkTest, BoundControlsClicksAndTimersGoThroughTheMessageMap) {
     EXPECT_GE(dialog.m_btGo.m_paints, 1);  // the derived class painted the button itself
     RECT button;
     ::GetWindowRect(dialog.m_btGo.m_hWnd, &button);
-    RECT frame;
-    dialog.GetWindowRect(&frame);
-    EXPECT_EQ(qel::CopyWindowFrame(dialog.m_hWnd).At(button.left - frame.left + 3, button.top - frame.top + 3),
-              qel::SurfacePixel(RGB(255, 0, 0)));
+    RECT window;
+    dialog.GetWindowRect(&window);
+    qel::Surface frame = qel::CopyWindowFrame(dialog.m_hWnd);
+    ASSERT_EQ(frame.width, window.right - window.left);
+    ASSERT_EQ(frame.height, window.bottom - window.top);
+    EXPECT_EQ(frame.At(button.left - window.left + 3, button.top - window.top + 3), qel::SurfacePixel(RGB(255, 0, 0)));
     EXPECT_EQ(dialog.m_ticks.front(), 10u);
     dialog.KillTimer(10);
     size_t ticks = dialog.m_ticks.size();
