@@ -5,20 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include "afx/afx.h"
+#include "res/MissionLayout.h"
 
 namespace {
 
-const DLGITEMTEMPLATEEX kItems[] = {
-    {0, WS_EX_STATICEDGE, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 71, 90, 191, 9, 10001, PROGRESS_CLASSA, 0, ""},
-    {0, WS_EX_STATICEDGE, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 71, 75, 191, 10, 10000, PROGRESS_CLASSA, 0, ""},
-};
+// The mission template's two bars, at their places.
+constexpr DLGITEMTEMPLATEEX Bar(const MissionControlPlace& place) {
+    return {0, WS_EX_STATICEDGE, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, place.x, place.y, place.cx, place.cy, place.id,
+            PROGRESS_CLASSA, 0, ""};
+}
+const DLGITEMTEMPLATEEX kItems[] = {Bar(kMissionProgress2), Bar(kMissionProgress1)};
 
 DLGTEMPLATEEX MissionLikeTemplate() {
     DLGTEMPLATEEX t{};
-    t.style = 0x86880840u;
-    t.cx = 331;
-    t.cy = 133;
-    t.pointsize = 9;
+    t.style = kMissionDialogStyle;
+    t.cx = kMissionDialogWidth;
+    t.cy = kMissionDialogHeight;
+    t.pointsize = kMissionDialogPointSize;
     t.weight = 400;
     t.charset = 134;
     t.typeface = "\xCB\xCE\xCC\xE5";
@@ -70,7 +73,7 @@ void BM_DialogRepaint(benchmark::State& state) {
         state.SkipWithError("dialog not created");
         return;
     }
-    for (int id : {10000, 10001}) {
+    for (int id : {IDC_PROGRESS_1, IDC_PROGRESS_2}) {
         ::SendDlgItemMessageA(dialog.m_hWnd, id, CCM_SETBKCOLOR, 0, RGB(141, 208, 255));
         ::SendDlgItemMessageA(dialog.m_hWnd, id, PBM_SETBARCOLOR, 0, RGB(196, 255, 210));
         ::SendDlgItemMessageA(dialog.m_hWnd, id, PBM_SETPOS, 45, 0);

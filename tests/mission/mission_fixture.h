@@ -25,7 +25,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the window from template 10000 and shows it, as the service does.
+    // Makes the window from template IDD_DOWNLOAD_MISSION and shows it, as the service does.
     void MakeWindow(bool show = true);
     HWND Window() const { return m_pMission->GetSafeHwnd(); }
     HWND Control(int id) const { return ::GetDlgItem(Window(), id); }

@@ -30,8 +30,8 @@ TEST_F(MissionTest, AfterCreationOnlyCloseAndMinimiseAreVisible) {
     RECT client;
     GetClientRect(Window(), &client);
     // 331 x 133 dialog units at 6 x 12 base units.
-    EXPECT_NEAR(client.right, 497, 2);
-    EXPECT_NEAR(client.bottom, 200, 2);
+    EXPECT_EQ(client.right, 497);
+    EXPECT_EQ(client.bottom, 200);
     EXPECT_TRUE(ControlVisible(IDC_CLOSE));
     EXPECT_TRUE(ControlVisible(IDC_MIN));
     for (int id : {IDC_CANCEL_1, IDC_CANCEL_2, IDC_PROGRESS_1, IDC_PROGRESS_2}) EXPECT_FALSE(ControlVisible(id)) << id;
