@@ -4,26 +4,17 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "lobby/lobby_fixture.h"
+#include "support/wait.h"
 #include "support/zip_builder.h"
 
 namespace qeltest {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class LobbyDownload : public LobbyTest {
 protected:
@@ -126,7 +117,7 @@ TEST_F(LobbyDownload, SignalsCancelTheTransfer) {
                            Environment(), m_dir.path().string());
         ASSERT_TRUE(child.Started());
         std::string temporary = m_save + "/stalled.zip.DTM";
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(temporary); }, 20000)) << child.ErrSoFar();
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(temporary); })) << child.ErrSoFar();
         child.Signal(c.signal);
         ChildResult result = child.Wait(20000);
         EXPECT_FALSE(result.timedOut);

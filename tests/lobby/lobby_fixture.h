@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ChildProcess.h"
-#include "support/TempDir.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 
 namespace qeltest {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ChildProcess.h"
+#include "support/child_process.h"
 
 namespace {
 std::set<std::string> DynamicSymbols(const std::vector<std::string>& nmArgs) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 
 namespace qeltest {
 
