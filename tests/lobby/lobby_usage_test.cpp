@@ -46,7 +46,7 @@ TEST_F(LobbyUsage, RefusedBeforeAnythingStarts) {
         {"timeout not a number", {"download", "URL", "--package", "g.zip", "--timeout", "soon"}, "--timeout"},
         {"title outside code page 936", {"download", "URL", "--package", "g.zip", "--title", "caf\xC3\xA9 \xF0\x9F\x8E\xB2"}, "code page 936"},
         {"title too long", {"download", "URL", "--package", "g.zip", "--title", longTitle}, "--title"},
-        {"temporary path too long", {"download", "URL", "--package", longName, "--save", "SAVE"}, "temporary path"},
+        {"temporary path too long", {"download", "URL", "--package", longName, "--title", "t", "--save", "SAVE"}, "temporary path"},
         {"screenshot into no directory", {"download", "URL", "--package", "g.zip", "--screenshot", "no/such/dir/f.png"}, "--screenshot"},
         {"demo option", {"demo", "--fast"}, "unknown option --fast"},
         {"reg without action", {"reg"}, "reg"},
