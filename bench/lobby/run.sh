@@ -96,7 +96,7 @@ for package in large many; do
   done
   lobby_wall=$(median < "$work/lobby.txt")
   curl_wall=$(median < "$work/curl.txt")
-  echo "$package.zip ($(du -h "$work/www/$package.zip" | cut -f1), $expected files), $runs runs each, alternating"
+  echo "$package.zip ($(du -hL "$work/www/$package.zip" | cut -f1), $expected files), $runs runs each, alternating"
   printf '  lobby download   wall %.3f s  (runs %s)\n' "$lobby_wall" "$(spread < "$work/lobby.txt")"
   printf '  curl + bsdtar    wall %.3f s  (runs %s)\n' "$curl_wall" "$(spread < "$work/curl.txt")"
   awk -v l="$lobby_wall" -v c="$curl_wall" 'BEGIN { printf "  ratio            %.2f (target <= 1.00)\n", l / c }'
