@@ -44,10 +44,11 @@ build_target() {
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
   [ "$failed" -eq 0 ] || { echo "fuzz.sh: $name: compilation failed" >&2; return 1; }
   clang++ -fsanitize=fuzzer,address,undefined "$out/$name/objects/"*.o "${libs[@]}" -o "$out/$name/fuzz"
-  # New inputs go to build-fuzz/NAME/corpus; the committed corpus is only read.
+  # New inputs go to build-fuzz/NAME/corpus and a crashing input to build-fuzz/NAME/; the
+  # committed corpus is only read.
   echo "== fuzz $name: ${seconds} s =="
   "$out/$name/fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$out/$name/corpus" "$corpus"
+    -artifact_prefix="$out/$name/" -print_final_stats=1 "$out/$name/corpus" "$corpus"
 }
 
 targets=("$@")
