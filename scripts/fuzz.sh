@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UBSan) in build-fuzz/ and
-# runs each briefly on its committed corpus. What a target compiles comes from the build's
-# description of it (build/fuzz/NAME.fuzz, written by cmake/QelFuzz.cmake), so the default
-# preset is configured first. QEL_FUZZ_SECONDS sets each run's time (default 60); the
-# arguments name the targets to run (default: all).
+# runs each on its committed corpus. What a target compiles comes from the build's description
+# of it (build/fuzz/NAME.fuzz, written by cmake/QelFuzz.cmake from tests/*/fuzz/fuzz.cmake), so
+# the default preset is configured first. QEL_FUZZ_SECONDS sets each run's time (default 60);
+# the arguments name the targets to run (default: all of them).
+#
+#   bash scripts/fuzz.sh                             every target for a minute
+#   QEL_FUZZ_SECONDS=600 bash scripts/fuzz.sh paths  a longer run of one target
+#
+# A target's name is that of its build/fuzz/NAME.fuzz. The figures of a run (executions, time,
+# cov: and ft:) are libFuzzer's last lines; new inputs go to build-fuzz/NAME/corpus and a
+# crashing input to build-fuzz/NAME/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
