@@ -7,6 +7,7 @@
 //     ".." components climb; a drive path stays below the drive's directory in the same way;
 //   - text whose characters code page 936 defines comes back byte for byte from the UTF-8;
 //   - a drive letter without a setting fails with ERROR_PATH_NOT_FOUND.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
