@@ -1,0 +1,3 @@
+# The path mapping: any code page 936 text as a Win32 path, relative, absolute or on a drive.
+qel_fuzz_target(paths SOURCE paths_fuzz.cpp CORPUS paths_corpus MAX_LEN 1024
+  TARGETS qelplatform_core LIBS -ldl)
