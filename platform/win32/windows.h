@@ -10,6 +10,7 @@
 #include "win32/time.h"
 #include "win32/modules.h"
 #include "win32/resources.h"
+#include "win32/registry.h"
 #if __has_include("win32/window.h")
 #include "win32/window.h"
 #endif
