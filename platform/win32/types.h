@@ -96,9 +96,8 @@ typedef void* HGDIOBJ;
 typedef void* HGLOBAL;
 typedef HKEY* PHKEY;
 
-// Access rights common to every kind of object.
+// Access rights common to every kind of object (DELETE is in win32/files.h).
 typedef DWORD ACCESS_MASK;
-#define DELETE 0x00010000u
 #define READ_CONTROL 0x00020000u
 #define SYNCHRONIZE 0x00100000u
 #define STANDARD_RIGHTS_REQUIRED 0x000F0000u
