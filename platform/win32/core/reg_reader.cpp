@@ -79,12 +79,6 @@ bool TakeHexNumber(std::string_view& s, size_t maxDigits, uint32_t& number) {
     return digits > 0;
 }
 
-bool HasControlCharacter(std::string_view name) {
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20) return true;
-    return false;
-}
-
 std::vector<BYTE> TextToUtf16(std::string_view utf8) {
     std::vector<BYTE> data;
     AppendUtf16Le(utf8, data);
@@ -171,8 +165,7 @@ private:
         path.remove_prefix(kRegistryRootName.size());
         if (!path.empty()) path.remove_prefix(1);
         if (!SplitRegistryPath(path, names)) return Fail("a key path with an empty key name");
-        for (const std::string& name : names)
-            if (HasControlCharacter(name)) return Fail("a key name with a control character");
+        if (const char* fault = RegistryPathFault(names)) return Fail(fault);
         return true;
     }
 
@@ -184,7 +177,7 @@ private:
         } else if (!ReadQuoted(line, name)) {
             return false;
         }
-        if (HasControlCharacter(name)) return Fail("a value name with a control character");
+        if (const char* fault = RegistryValueNameFault(name)) return Fail(fault);
         line = TrimLeft(line);
         if (line.empty() || line.front() != '=') return Fail("a value line needs '=' after the name");
         line = TrimLeft(line.substr(1));

@@ -9,21 +9,14 @@
 
 namespace qel {
 namespace {
-bool HasControlCharacter(const std::string& name) {
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20) return true;
-    return false;
-}
-
-// The path of subKey below base; false for a path with an empty or unwritable key name.
+// The path of subKey below base; false for a path with an empty key name or one that
+// cannot be held.
 bool SubkeyPath(const OpenRegistryKey& base, const char* subKey, std::vector<std::string>& path) {
     std::vector<std::string> names;
     if (!SplitRegistryPath(RegistryNameFromAnsi(subKey), names)) return false;
-    for (const std::string& name : names)
-        if (HasControlCharacter(name)) return false;
     path = base.path;
     path.insert(path.end(), names.begin(), names.end());
-    return true;
+    return RegistryPathFault(path) == nullptr;
 }
 
 // Runs a change on the handle's key, which must still exist.
@@ -119,7 +112,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType
     if (!(open.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (!lpData && cbData != 0) return ERROR_NOACCESS;
     std::string name = RegistryNameFromAnsi(lpValueName);
-    if (HasControlCharacter(name)) return ERROR_INVALID_PARAMETER;
+    if (RegistryValueNameFault(name)) return ERROR_INVALID_PARAMETER;
     std::vector<BYTE> data = RegistryDataFromAnsi(dwType, lpData, cbData);
     return ChangeKey(open, [&](RegistryKey& key, bool& changed) -> DWORD {
         changed = key.SetValue(name, dwType, std::move(data));

@@ -71,6 +71,36 @@ bool RegistryKey::SameAs(const RegistryKey& other) const {
     return true;
 }
 
+namespace {
+bool HasControlCharacter(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return true;
+    return false;
+}
+
+size_t CharacterCount(std::string_view utf8) {
+    size_t count = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+}  // namespace
+
+const char* RegistryPathFault(const std::vector<std::string>& names) {
+    if (names.size() > kMaxRegistryDepth) return "keys nest at most 512 deep";
+    for (const std::string& name : names) {
+        if (HasControlCharacter(name)) return "a key name with a control character";
+        if (CharacterCount(name) > kMaxKeyNameLength) return "a key name longer than 255 characters";
+    }
+    return nullptr;
+}
+
+const char* RegistryValueNameFault(std::string_view name) {
+    if (HasControlCharacter(name)) return "a value name with a control character";
+    if (CharacterCount(name) > kMaxValueNameLength) return "a value name longer than 16383 characters";
+    return nullptr;
+}
+
 bool SplitRegistryPath(std::string_view path, std::vector<std::string>& names) {
     names.clear();
     if (!path.empty() && path.back() == '\\') path.remove_suffix(1);

@@ -59,6 +59,16 @@ private:
     std::map<std::string, std::unique_ptr<RegistryKey>> m_subkeys;
 };
 
+// Win32's limits, which also keep the tree shallow enough to walk by recursion.
+inline constexpr size_t kMaxRegistryDepth = 512;
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxValueNameLength = 16383;
+
+// Why a key path (key names below the root) or a value name cannot be held; null when it can.
+// Names hold no control character and keep to the limits above, counted in characters.
+const char* RegistryPathFault(const std::vector<std::string>& names);
+const char* RegistryValueNameFault(std::string_view name);
+
 // Splits a key path at '\' into key names. A trailing '\' is allowed; an empty name inside
 // (a leading '\' or "a\\b") is not: false.
 bool SplitRegistryPath(std::string_view path, std::vector<std::string>& names);

@@ -51,6 +51,9 @@ TEST_F(RegistryCalls, OpenNeverCreatesAndCreateSaysWhatItDid) {
     EXPECT_EQ(RegOpenKeyExA(key, "Missing", 0, KEY_READ, &below), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyExA(key, "a\\\\b", 0, KEY_READ, &below), ERROR_BAD_PATHNAME);
     EXPECT_EQ(RegOpenKeyExA(key, nullptr, 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+    std::string tooLong(256, 'n');
+    EXPECT_EQ(RegCreateKeyExA(key, tooLong.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
+              ERROR_BAD_PATHNAME);
 
     // A key opened for reading only may not have keys made below it.
     EXPECT_EQ(RegCreateKeyExA(key, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),

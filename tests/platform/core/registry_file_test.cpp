@@ -112,8 +112,14 @@ TEST_F(RegistryFiles, AFileWithAFaultChangesNothingAndNamesItsLine) {
         {"\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n\"\xC3\x28\"=\"b\"\n", "in.reg:3: "},
         {std::string("\xFF\xFE" "W\0x", 5), "in.reg:1: "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+    std::string deep = kHeader + "[HKEY_CURRENT_USER";
+    for (int i = 0; i < 513; ++i) deep += "\\k";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep + "]\n", "in.reg:3: "});
+    all.push_back({kHeader + "[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]\n", "in.reg:3: "});
+    all.push_back({kHeader + "[HKEY_CURRENT_USER\\X]\n\"" + std::string(16384, 'v') + "\"=\"\"\n", "in.reg:4: "});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.text.substr(0, 200));
         qel::RegistryStatus status = qel::ImportRegistryText(c.text, "in.reg");
         EXPECT_EQ(status.error, ERROR_BADDB);
         EXPECT_EQ(status.message.rfind(c.where, 0), 0u) << status.message;
