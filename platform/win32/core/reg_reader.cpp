@@ -139,9 +139,9 @@ private:
     }
 
     bool ReadKeyLine(std::string_view line) {
-        if (line.back() != ']') return Fail("a key line must end with ']'");
-        size_t close = line.rfind(']');
-        std::string_view path = line.substr(1, close - 1);
+        // The last ']' closes the path: a key name may hold ']' itself.
+        if (line.size() < 2 || line.back() != ']') return Fail("a key line must end with ']'");
+        std::string_view path = line.substr(1, line.size() - 2);
         bool remove = !path.empty() && path.front() == '-';
         if (remove) path.remove_prefix(1);
         std::vector<std::string> names;

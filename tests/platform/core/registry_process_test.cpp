@@ -77,6 +77,34 @@ TEST_F(RegistryWriters, EightProcessesWritingFiveHundredValuesEachLoseNone) {
     EXPECT_FALSE(Exists(m_registry + ".tmp"));
 }
 
+TEST_F(RegistryWriters, ThreadsOfOneProcessLoseNothingEither) {
+    constexpr int kThreads = 4;
+    constexpr DWORD kValues = 100;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &failures] {
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Threads", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr) != ERROR_SUCCESS) {
+                ++failures[t];
+                return;
+            }
+            for (DWORD i = 0; i < kValues; ++i) {
+                std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+                if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), sizeof(i)) !=
+                    ERROR_SUCCESS)
+                    ++failures[t];
+            }
+            RegCloseKey(key);
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    qel::RegistryKeyContents contents;
+    ASSERT_TRUE(qel::ReadRegistryKey("Software\\Threads", contents).ok());
+    EXPECT_EQ(contents.values.size(), static_cast<size_t>(kThreads * kValues));
+}
+
 TEST_F(RegistryWriters, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
     ASSERT_TRUE(qel::ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
                                         "[HKEY_CURRENT_USER\\Software\\Concurrent]\n\"old\"=dword:00000001\n",
