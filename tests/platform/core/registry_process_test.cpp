@@ -56,7 +56,9 @@ TEST_F(RegistryWriters, EightProcessesWritingFiveHundredValuesEachLoseNone) {
     constexpr int kValues = 500;
     std::vector<pid_t> writers;
     for (int w = 0; w < kWriters; ++w) writers.push_back(StartWriter("w" + std::to_string(w), kValues));
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(240);
+    // About 15 s in a plain build, 50 s under AddressSanitizer, 160 s under ThreadSanitizer:
+    // every change reads and writes the whole file.
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(540);
     for (pid_t pid : writers) {
         if (pid > 0) {
             EXPECT_EQ(WaitForExit(pid, deadline), 0);
