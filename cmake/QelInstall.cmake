@@ -7,13 +7,13 @@ include(CMakePackageConfigHelpers)
 install(TARGETS qelTransfers qelplatform qelService qelInterfaceControls
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES
-  ${PROJECT_SOURCE_DIR}/service/IDownLoadService.h
-  ${PROJECT_SOURCE_DIR}/service/DownLoadRequest.h
-  ${PROJECT_SOURCE_DIR}/service/UnknownEx.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelTransfers/service)
+  ${PROJECT_SOURCE_DIR}/interface/IDownLoadService.h
+  ${PROJECT_SOURCE_DIR}/interface/DownLoadRequest.h
+  ${PROJECT_SOURCE_DIR}/interface/UnknownEx.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelTransfers/interface)
 install(FILES
-  ${PROJECT_SOURCE_DIR}/platform/win32/types.h
-  ${PROJECT_SOURCE_DIR}/platform/win32/export.h
+  ${PROJECT_SOURCE_DIR}/platform/win32/core/include/win32/types.h
+  ${PROJECT_SOURCE_DIR}/platform/win32/core/include/win32/export.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelTransfers/win32)
 
 add_library(qelTransfersHeaders INTERFACE)

@@ -1,2 +1,6 @@
-# Warnings for everything the project compiles; -Werror is left to the caller (CI presets).
+# Warnings for everything the project compiles. The presets (and so CI) turn them into errors.
+option(QEL_WERROR "Treat warnings as errors" OFF)
 add_compile_options(-Wall -Wextra)
+if(QEL_WERROR)
+  add_compile_options(-Werror)
+endif()

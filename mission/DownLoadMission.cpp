@@ -29,13 +29,13 @@ CDownLoadMission::CDownLoadMission(IDownLoadMissionSink* pDownLoadMissionSink)
       m_wKindID2(0xFFFF),
       m_pDownLoadThread1(nullptr),
       m_pDownLoadThread2(nullptr) {
-    RegisterMission(this);
+    CMissionRegistry::Add(this);
 }
 
 // Each worker reads its slot's request copy inside this object, so running transfers are
 // stopped before the storage goes; stopped workers are destroyed with the window.
 CDownLoadMission::~CDownLoadMission() {
-    UnregisterMission(this);
+    CMissionRegistry::Remove(this);
     StopTransfers();
     delete m_pDownLoadThread1;
     delete m_pDownLoadThread2;

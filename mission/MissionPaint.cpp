@@ -2,6 +2,7 @@
 // The child controls paint themselves; nothing else is drawn and nothing is cached.
 #include "mission/DownLoadMission.h"
 #include "mission/MissionTexts.h"
+#include "res/MissionDialog.h"
 
 namespace {
 constexpr UINT kTitleFormat = DT_SINGLELINE | DT_NOCLIP | DT_WORDBREAK | DT_EDITCONTROL;
@@ -20,7 +21,7 @@ void CDownLoadMission::OnPaint() {
 
     CFont font;
     font.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
-                    DRAFT_QUALITY, VARIABLE_PITCH, kMissionFontFace);
+                    DRAFT_QUALITY, VARIABLE_PITCH, kMissionDialogFace);
     CFont* pOldFont = dc.SelectObject(&font);
     DrawTitle(dc, m_strTitle1, CRect(35, 111, 90, 150));
     DrawTitle(dc, m_strTitle2, CRect(35, 135, 90, 178));

@@ -3,12 +3,12 @@
 // goes. UI thread only.
 #pragma once
 
+#include "internal/LiveObjects.h"
+
 class CDownLoadMission;
 
-// Makes the registry now, so that it is destroyed only after exit handlers registered later.
-void PrepareMissionRegistry();
-void RegisterMission(CDownLoadMission* pDownLoadMission);
-void UnregisterMission(CDownLoadMission* pDownLoadMission);
+using CMissionRegistry = CLiveObjects<CDownLoadMission>;
+
 // Stops every window's transfers, as the close button does, and destroys the windows of the
 // calling thread with their objects, so that no window is left whose procedure lies in an
 // unloaded module. Windows of other threads are only stopped.

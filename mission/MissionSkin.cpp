@@ -67,6 +67,7 @@ bool CDownLoadMission::ReadSkinName() {
 }
 
 void CDownLoadMission::LoadSkinImages(bool bDestroyFirst) {
+    // "skins//cancle//" is the folder name that skins are shipped with: keep its spelling.
     CString strCancel = CString("skins//cancle//") + m_strSkinName + ".bmp";
     m_btCancel1.SetButtonImage(strCancel, false);
     m_btCancel2.SetButtonImage(strCancel, false);

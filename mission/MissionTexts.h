@@ -1,7 +1,6 @@
 // The mission window's texts, in code page 936.
 #pragma once
 
-extern const char* const kMissionFontFace;        // "宋体"
 extern const char* const kMissionBusyNotice;      // both slots are busy
 extern const char* const kMissionFinishedNotice;  // a game was downloaded and installed
 extern const char* const kMissionComingSoonMark;  // "(即将开放)" in a title

@@ -4,5 +4,5 @@
 #include "win32/dialog_template.h"
 
 extern const DLGTEMPLATEEX kMissionDialogTemplate;
-// "宋体", in code page 936.
+// The face of the dialog and of the painted titles, "宋体", in code page 936.
 extern const char* const kMissionDialogFace;

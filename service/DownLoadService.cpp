@@ -6,13 +6,13 @@
 
 CDownLoadService::CDownLoadService()
     : m_dwServiceData(0), m_pIDownLoadServiceSink(nullptr), m_pDownLoadMission(nullptr) {
-    RegisterService(this);
+    CServiceRegistry::Add(this);
 }
 
 // The window and its transfers outlive the service; the lobby's sink is not released. The
 // window forgets this service, so that no report of a later finish reaches it.
 CDownLoadService::~CDownLoadService() {
-    UnregisterService(this);
+    CServiceRegistry::Remove(this);
     if (m_pDownLoadMission != nullptr) m_pDownLoadMission->DetachMissionSink();
     m_pDownLoadMission = nullptr;
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "service/ArrayTemplate.h"
-#include "service/DownLoadMissionSink.h"
-#include "service/IDownLoadService.h"
+#include "internal/DownLoadMissionSink.h"
+#include "interface/IDownLoadService.h"
 
 class CDownLoadMission;
 

@@ -1,3 +1,3 @@
 // The module's shared library is made of the module's static libraries; this unit only gives
 // the link a source of its own.
-#include "service/IDownLoadService.h"
+#include "interface/IDownLoadService.h"

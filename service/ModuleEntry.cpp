@@ -29,8 +29,8 @@ __attribute__((constructor)) void ProcessAttach() {
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&ProcessAttach), &hModule);
     // What the detach uses must outlive it: made first, destroyed after it.
-    PrepareServiceRegistry();
-    PrepareMissionRegistry();
+    CServiceRegistry::Prepare();
+    CMissionRegistry::Prepare();
     static ModuleLifetime lifetime(hModule);
 }
 }  // namespace

@@ -2,11 +2,11 @@
 // windows before the windows go. UI thread only.
 #pragma once
 
+#include "internal/LiveObjects.h"
+
 class CDownLoadService;
 
-// Makes the registry now, so that it is destroyed only after exit handlers registered later.
-void PrepareServiceRegistry();
-void RegisterService(CDownLoadService* pDownLoadService);
-void UnregisterService(CDownLoadService* pDownLoadService);
+using CServiceRegistry = CLiveObjects<CDownLoadService>;
+
 // Every live service drops its window pointer; the windows are ended by the caller.
 void ForgetAllServiceMissions();

@@ -72,7 +72,7 @@ void DrawText(Surface& s, const char* utf8, RECT rect, int height, int weight, C
     if (!qel::Utf8ToCp936(utf8, text)) return;
     HDC dc = qel::CreateSurfaceDC(&s, POINT{0, 0}, RECT{0, 0, s.width, s.height});
     HFONT font = CreateFontA(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, "\xCB\xCE\xCC\xE5");
+                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, qel::kSongFace);
     HGDIOBJ old = SelectObject(dc, font);
     SetTextColor(dc, colour);
     SetBkMode(dc, TRANSPARENT);

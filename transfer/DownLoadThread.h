@@ -12,7 +12,7 @@
 
 #include "afx/file.h"
 #include "afx/internet.h"
-#include "service/DownLoadRequest.h"
+#include "interface/DownLoadRequest.h"
 #include "threads/service_thread.h"
 #include "threads/thread_lock.h"
 #include "transfer/DownLoadStatus.h"

@@ -7,9 +7,5 @@
 #include "afx/string.h"
 #include "afx/file.h"
 #include "afx/extension.h"
-#if __has_include("afx/wnd.h")
 #include "afx/wnd.h"
-#endif
-#if __has_include("afx/internet.h")
 #include "afx/internet.h"
-#endif

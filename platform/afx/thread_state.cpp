@@ -1,20 +1,25 @@
 // Per-thread framework state and the handle maps.
 #include "afx/thread_state.h"
 
-#include <mutex>
+#include "win32/handle_table.h"
 
 namespace qel::afx {
 namespace {
 
-struct HandleMaps {
-    std::mutex mutex;
-    std::unordered_map<HWND, CWnd*> windows;
-    std::unordered_map<HGDIOBJ, CGdiObject*> gdi;
-};
+// Permanent objects by handle; they outlive every thread.
+HandleTable<HWND, CWnd*>& Windows() {
+    static auto& windows = HandleTable<HWND, CWnd*>::Leaked();
+    return windows;
+}
 
-HandleMaps& Maps() {
-    static HandleMaps* maps = new HandleMaps;  // outlives every thread
-    return *maps;
+HandleTable<HGDIOBJ, CGdiObject*>& GdiObjects() {
+    static auto& objects = HandleTable<HGDIOBJ, CGdiObject*>::Leaked();
+    return objects;
+}
+
+template <typename T>
+T* Itself(T* object) {
+    return object;
 }
 
 }  // namespace
@@ -36,37 +41,17 @@ ThreadState& State() {
     return state;
 }
 
-void RegisterWindow(HWND hWnd, CWnd* pWnd) {
-    std::lock_guard lock(Maps().mutex);
-    Maps().windows[hWnd] = pWnd;
-}
+void RegisterWindow(HWND hWnd, CWnd* pWnd) { Windows().Set(hWnd, pWnd); }
 
-void UnregisterWindow(HWND hWnd) {
-    std::lock_guard lock(Maps().mutex);
-    Maps().windows.erase(hWnd);
-}
+void UnregisterWindow(HWND hWnd) { Windows().Erase(hWnd); }
 
-CWnd* PermanentWindow(HWND hWnd) {
-    std::lock_guard lock(Maps().mutex);
-    auto it = Maps().windows.find(hWnd);
-    return it == Maps().windows.end() ? nullptr : it->second;
-}
+CWnd* PermanentWindow(HWND hWnd) { return Windows().Lookup(hWnd, Itself<CWnd>); }
 
-void RegisterGdi(HGDIOBJ hObject, CGdiObject* pObject) {
-    std::lock_guard lock(Maps().mutex);
-    Maps().gdi[hObject] = pObject;
-}
+void RegisterGdi(HGDIOBJ hObject, CGdiObject* pObject) { GdiObjects().Set(hObject, pObject); }
 
-void UnregisterGdi(HGDIOBJ hObject) {
-    std::lock_guard lock(Maps().mutex);
-    Maps().gdi.erase(hObject);
-}
+void UnregisterGdi(HGDIOBJ hObject) { GdiObjects().Erase(hObject); }
 
-CGdiObject* PermanentGdi(HGDIOBJ hObject) {
-    std::lock_guard lock(Maps().mutex);
-    auto it = Maps().gdi.find(hObject);
-    return it == Maps().gdi.end() ? nullptr : it->second;
-}
+CGdiObject* PermanentGdi(HGDIOBJ hObject) { return GdiObjects().Lookup(hObject, Itself<CGdiObject>); }
 
 void DeleteTemporaryObjects() { State().DropTemporaries(); }
 

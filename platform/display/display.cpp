@@ -1,14 +1,20 @@
-// Choosing the backend, and the saved frames of top-level windows.
+// Choosing the backend.
 #include "display/display.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <cstring>
 
-#include "display/headless.h"
-#include "win32/gdi.h"
-#include "win32/window_state.h"
+#include "headless.h"
 
 namespace qel::display {
+
+namespace {
+std::atomic<FrameSource*> g_frameSource{nullptr};
+}
+
+void SetFrameSource(FrameSource* source) { g_frameSource.store(source); }
+
+FrameSource* CurrentFrameSource() { return g_frameSource.load(); }
 
 // Every name falls back to headless until another backend exists.
 Backend& Current() {
@@ -21,32 +27,3 @@ Backend& Current() {
 }
 
 }  // namespace qel::display
-
-namespace qel {
-
-Surface CopyWindowFrame(HWND hWnd) {
-    auto lock = wm::Lock();
-    wm::Window* window = wm::TopLevelOf(wm::Find(hWnd));
-    if (!window || !window->surface) return Surface{};
-    return *window->surface;
-}
-
-bool SaveWindowFrame(HWND hWnd, const char* utf8Path) {
-    Surface frame;
-    HRGN mask = nullptr;
-    {
-        auto lock = wm::Lock();
-        wm::Window* window = wm::TopLevelOf(wm::Find(hWnd));
-        if (!window || !window->surface || !utf8Path) return false;
-        frame = *window->surface;
-        if (window->region) {
-            mask = CreateRectRgn(0, 0, 0, 0);
-            CombineRgn(mask, window->region, nullptr, RGN_COPY);
-        }
-    }
-    bool saved = SaveSurfacePng(frame, utf8Path, mask);
-    if (mask) DeleteObject(mask);
-    return saved;
-}
-
-}  // namespace qel

@@ -1,42 +1,22 @@
 // The headless display's message box: the text goes to standard output, the answer is the
 // box's first button, at once.
-#include "display/headless.h"
+#include "headless.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "win32/dialog.h"
-#include "win32/message_box.h"
-
 namespace qel::display {
-namespace {
 
-int FirstButton(UINT type) {
-    switch (type & MB_TYPEMASK) {
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO:
-        return IDYES;
-    case MB_RETRYCANCEL:
-        return IDRETRY;
-    default:
-        return IDOK;
-    }
-}
-
-}  // namespace
-
-int HeadlessBackend::ShowMessageBox(const std::string& text, const std::string& caption, UINT type) {
+int HeadlessBackend::ShowMessageBox(const MessageBoxRequest& box) {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
-    if (caption.empty()) {
-        std::printf("[message box] %s\n", text.c_str());
+    if (box.caption.empty()) {
+        std::printf("[message box] %s\n", box.text.c_str());
     } else {
-        std::printf("[message box] %s: %s\n", caption.c_str(), text.c_str());
+        std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
     }
     std::fflush(stdout);
-    return FirstButton(type);
+    return box.buttons.empty() ? 0 : box.buttons.front().answer;
 }
 
 }  // namespace qel::display

@@ -1,4 +1,4 @@
-// The headless display: a fixed 1280 x 1024 screen, frames kept by the windows themselves,
+// The headless display: a fixed 1280 x 1024 screen, frames kept by the window system alone,
 // message boxes printed to standard output. Any thread.
 #pragma once
 
@@ -11,7 +11,7 @@ public:
     const char* Name() const override { return "headless"; }
     SIZE ScreenSize() const override { return SIZE{1280, 1024}; }
     void FramePainted(HWND) override {}
-    int ShowMessageBox(const std::string& text, const std::string& caption, UINT type) override;
+    int ShowMessageBox(const MessageBoxRequest& box) override;
 };
 
 }  // namespace qel::display

@@ -23,6 +23,8 @@
 #include "win32/stop_token.h"
 #include "win32/types.h"
 
+// The spellings StartThead, IsRuning and OnThreadStratEvent are the library's own names, which
+// callers link against: keep them.
 struct IServiceThread {
     virtual bool IsRuning() = 0;
     virtual bool StartThead() = 0;

@@ -8,7 +8,7 @@
 #include "afx/winthread.h"
 #include "res/resource.h"
 #include "service/ModuleEntry.h"
-#include "display/display.h"
+#include "win32/window_frame.h"
 
 namespace qeltest {
 void MissionTest::SetUp() {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "MissionFixture.h"
-#include "display/display.h"
+#include "win32/window_frame.h"
 #include "support/http_server.h"
 #include "res/resource.h"
 

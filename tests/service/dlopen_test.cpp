@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service/IDownLoadService.h"
+#include "interface/IDownLoadService.h"
 #include "support/Tasks.h"
 #include "support/TempDir.h"
 #include "support/http_server.h"

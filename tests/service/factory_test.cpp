@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/DownLoadService.h"
-#include "service/IDownLoadService.h"
+#include "interface/IDownLoadService.h"
 #include "service/ModuleEntry.h"
 #include "win32/modules.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/MissionRegistry.h"
-#include "service/IDownLoadService.h"
+#include "interface/IDownLoadService.h"
 #include "service/ModuleEntry.h"
 #include "support/MessagePump.h"
 #include "support/Tasks.h"

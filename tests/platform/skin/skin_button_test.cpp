@@ -9,7 +9,7 @@
 
 #include "afx/wnd.h"
 #include "bmp_fixture.h"
-#include "display/display.h"
+#include "win32/window_frame.h"
 #include "skin/skin.h"
 #include "support/TempDir.h"
 

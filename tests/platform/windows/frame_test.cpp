@@ -2,7 +2,7 @@
 // saved PNG with the window region as its mask, CJK text in a 宋体 font.
 #include <gtest/gtest.h>
 
-#include "display/display.h"
+#include "win32/window_frame.h"
 #include "pump.h"
 #include "support/TempDir.h"
 

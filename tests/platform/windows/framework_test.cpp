@@ -2,7 +2,7 @@
 // message maps, control binding, self-painting buttons, the thread's pump.
 #include <gtest/gtest.h>
 
-#include "display/display.h"
+#include "win32/window_frame.h"
 #include "pump.h"
 #include "test_template.h"
 

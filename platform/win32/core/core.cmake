@@ -1,0 +1,15 @@
+# Win32 core: types, errors, code page 936, run-time text functions, paths, files, times,
+# modules and resources, and the per-thread stop token that lets a cooperative stop wake a
+# thread blocked in a platform call.
+target_sources(qelplatform_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cp936.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_handle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stop_token.cpp)
+target_link_libraries(qelplatform_core PRIVATE ${CMAKE_DL_LIBS})

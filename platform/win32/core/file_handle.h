@@ -1,0 +1,46 @@
+// The kernel object behind a file HANDLE, and the process-wide table of open files that
+// enforces share modes between handles. Platform-internal.
+#pragma once
+
+#include <sys/types.h>
+
+#include "kernel_object.h"
+#include "win32/types.h"
+
+namespace qel {
+class FileObject final : public KernelObject {
+public:
+    FileObject(int fd, dev_t device, ino_t inode, DWORD access, DWORD share);
+    ~FileObject() override;  // closes the descriptor and leaves the share table
+    FileObject(const FileObject&) = delete;
+    FileObject& operator=(const FileObject&) = delete;
+
+    int fd() const { return m_fd; }
+    DWORD access() const { return m_access; }
+
+private:
+    int m_fd;
+    dev_t m_device;
+    ino_t m_inode;
+    DWORD m_access;
+    DWORD m_share;
+};
+
+// Holds the share table's lock: an open checks and registers under one hold, so that two
+// opens of the same file cannot both pass the check.
+class ShareTableLock {
+public:
+    ShareTableLock();
+    ~ShareTableLock();
+    ShareTableLock(const ShareTableLock&) = delete;
+    ShareTableLock& operator=(const ShareTableLock&) = delete;
+};
+
+// With the table locked: whether a new handle with access and share may open the file.
+bool ShareModesAllow(dev_t device, ino_t inode, DWORD access, DWORD share);
+// With the table locked: whether no file is open at all (nothing to check).
+bool ShareTableEmpty();
+// With the table locked: whether the file may be deleted or renamed (every open handle
+// shares delete access).
+bool ShareModesAllowDelete(dev_t device, ino_t inode);
+}  // namespace qel

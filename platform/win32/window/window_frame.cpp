@@ -1,0 +1,50 @@
+// The saved frames of top-level windows.
+#include "win32/window_frame.h"
+
+#include "display/display.h"
+#include "win32/gdi.h"
+#include "window_state.h"
+
+namespace qel {
+
+Surface CopyWindowFrame(HWND hWnd) {
+    auto lock = wm::Lock();
+    wm::Window* window = wm::TopLevelOf(wm::Find(hWnd));
+    if (!window || !window->surface) return Surface{};
+    return *window->surface;
+}
+
+bool SaveWindowFrame(HWND hWnd, const char* utf8Path) {
+    Surface frame;
+    HRGN mask = nullptr;
+    {
+        auto lock = wm::Lock();
+        wm::Window* window = wm::TopLevelOf(wm::Find(hWnd));
+        if (!window || !window->surface || !utf8Path) return false;
+        frame = *window->surface;
+        if (window->region) {
+            mask = CreateRectRgn(0, 0, 0, 0);
+            CombineRgn(mask, window->region, nullptr, RGN_COPY);
+        }
+    }
+    bool saved = SaveSurfacePng(frame, utf8Path, mask);
+    if (mask) DeleteObject(mask);
+    return saved;
+}
+
+}  // namespace qel
+
+namespace qel::wm {
+namespace {
+
+// The display reads frames through this, never through the window records.
+class WindowFrames : public display::FrameSource {
+public:
+    Surface CopyFrame(HWND topLevel) override { return CopyWindowFrame(topLevel); }
+};
+
+WindowFrames g_frames;
+const bool g_framesOffered = (display::SetFrameSource(&g_frames), true);
+
+}  // namespace
+}  // namespace qel::wm

@@ -1,0 +1,2 @@
+// core may not see GDI.
+#include "win32/gdi.h"

@@ -1,0 +1,2 @@
+// Another layer's internal headers stay private to it.
+#include "gdi_dc.h"
