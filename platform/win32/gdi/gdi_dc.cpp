@@ -15,10 +15,7 @@ namespace qel::gdi {
 namespace {
 using DcTable = HandleTable<HDC, std::unique_ptr<DeviceContext>>;
 
-DcTable& Dcs() {
-    static DcTable& table = DcTable::Leaked();
-    return table;
-}
+DcTable& Dcs() { static DcTable& table = DcTable::Leaked(); return table; }
 
 HDC RegisterDC(std::unique_ptr<DeviceContext> dc) {
     dc->font = FindAs<FontObject>(GetStockObject(SYSTEM_FONT), ObjectKind::Font);

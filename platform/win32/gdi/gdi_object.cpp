@@ -16,10 +16,7 @@ namespace qel::gdi {
 namespace {
 using ObjectTable = HandleTable<HGDIOBJ, std::shared_ptr<Object>>;
 
-ObjectTable& Table() {
-    static ObjectTable& table = ObjectTable::Leaked();
-    return table;
-}
+ObjectTable& Table() { static ObjectTable& table = ObjectTable::Leaked(); return table; }
 
 std::shared_ptr<Object> MakeBrush(UINT style, COLORREF color) {
     auto brush = std::make_shared<BrushObject>();

@@ -34,14 +34,7 @@ HWND HitChild(Window* window, POINT local) {
 
 // Posts a message to the queue of the thread that owns hWnd; the lock must not be held.
 bool PostInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
-    DWORD threadId = 0;
-    {
-        auto lock = Lock();
-        Window* window = Find(hWnd);
-        if (!window) return false;
-        threadId = window->threadId;
-    }
-    auto queue = QueueOf(threadId);
+    auto queue = QueueOfWindow(hWnd);
     if (!queue) return false;
     Post(*queue, MSG{hWnd, message, wParam, lParam, GetTickCount(), screen});
     return true;

@@ -111,14 +111,7 @@ void Delivered(ThreadQueue& queue, const MSG& msg, bool removed) {
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (hWnd == nullptr) return PostThreadMessageA(CurrentThreadId(), Msg, wParam, lParam);
-    DWORD threadId = 0;
-    {
-        auto lock = Lock();
-        Window* window = Find(hWnd);
-        if (!window) return FALSE;
-        threadId = window->threadId;
-    }
-    auto queue = QueueOf(threadId);
+    auto queue = QueueOfWindow(hWnd);
     if (!queue) return qel::FailWith(ERROR_INVALID_WINDOW_HANDLE);
     Post(*queue, Stamp(MSG{hWnd, Msg, wParam, lParam, 0, {}}));
     return TRUE;

@@ -13,10 +13,7 @@ namespace {
 
 using QueueRegistry = HandleTable<DWORD, std::shared_ptr<ThreadQueue>>;
 
-QueueRegistry& Registry() {
-    static QueueRegistry& registry = QueueRegistry::Leaked();
-    return registry;
-}
+QueueRegistry& Registry() { static QueueRegistry& registry = QueueRegistry::Leaked(); return registry; }
 
 void ReleaseSenders(ThreadQueue& queue) {
     std::deque<std::shared_ptr<SentMessage>> pending;
@@ -61,6 +58,17 @@ std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
         return t_holder.queue;
     }
     return Registry().Lookup(threadId, [](const auto& queue) { return queue; });
+}
+
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hWnd) {
+    DWORD threadId = 0;
+    {
+        auto lock = Lock();
+        Window* window = Find(hWnd);
+        if (!window) return nullptr;
+        threadId = window->threadId;
+    }
+    return QueueOf(threadId);
 }
 
 void Post(ThreadQueue& queue, const MSG& msg, bool atFront) {

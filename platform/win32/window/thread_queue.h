@@ -51,6 +51,8 @@ struct ThreadQueue {
 ThreadQueue& CurrentQueue();
 // The queue of a live thread, or null.
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);
+// The queue of the thread that owns hWnd; null for an unknown window. The lock must not be held.
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hWnd);
 // Puts a message on a queue and wakes its thread.
 void Post(ThreadQueue& queue, const MSG& msg, bool atFront = false);
 // Handles every message other threads have sent to this thread.
