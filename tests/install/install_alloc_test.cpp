@@ -21,12 +21,17 @@ void* Allocate(size_t size) {
 }
 }  // namespace
 
+// The replacements pair malloc with free; GCC takes the free inside operator delete for a
+// mismatch with the operator new it sees inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) { return Allocate(size); }
 void* operator new[](size_t size) { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace qeltest {
 namespace {
