@@ -6,6 +6,7 @@
 
 #include "InstallFixture.h"
 #include "install/InstallTexts.h"
+#include "package/PackageObject.h"
 #include "transfer/DownLoadThread.h"
 
 namespace {
@@ -54,11 +55,11 @@ TEST_F(InstallTest, AWorkerThatCannotBeMadeLeavesTheSlotFreeAndNothingEscapes) {
     EXPECT_TRUE(SlotBusy());
 }
 
-// The extraction layer allocates its write buffer at the first entry.
+// The extraction layer allocates its package object when it opens the package.
 TEST_F(InstallTest, AnExceptionLeavingTheGameInstallationFailsIt) {
     tagDownLoadRequest request = AdmitHeld(17);
     std::string package = Package("game.zip", {FileEntry("a.txt", "a"), FileEntry("b.txt", "b")});
-    FailNextAllocationOf(16384);
+    FailNextAllocationOf(sizeof(CPackage));
     Conclude(request, 3, package);
     EXPECT_EQ(t_failingSize, 0u) << "the extraction's allocation was not reached";
     EXPECT_FALSE(SlotBusy());
