@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <new>
 
-#include "InstallFixture.h"
+#include "install_fixture.h"
 #include "install/InstallTexts.h"
 #include "package/PackageObject.h"
 #include "transfer/DownLoadThread.h"
@@ -45,13 +45,13 @@ TEST_F(InstallTest, AWorkerThatCannotBeMadeLeavesTheSlotFreeAndNothingEscapes) {
     EXPECT_EQ(t_failingSize, 0u) << "the worker's allocation was not reached";
     EXPECT_FALSE(SlotBusy());
     EXPECT_FALSE(IsWindowVisible(Window()));
-    PumpFor(400);  // no tick reaches a slot without a worker
+    PumpFor(Milliseconds(400));  // no tick reaches a slot without a worker
 
     // The slot is whole: the next request takes it.
     m_pMission->ShowWindow(SW_SHOW);
     AdmitHeld(9);
     EXPECT_TRUE(SlotBusy());
-    PumpFor(400);
+    PumpFor(Milliseconds(400));
     EXPECT_TRUE(SlotBusy());
 }
 

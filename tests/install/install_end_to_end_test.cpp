@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "InstallFixture.h"
+#include "install_fixture.h"
 #include "interface/IDownLoadService.h"
 #include "mission/MissionRegistry.h"
 #include "support/http_server.h"
@@ -61,7 +61,7 @@ TEST_F(EndToEndTest, ALobbyRequestEndsAsInstalledFilesAndAMessageToTheMainWindow
     MSG finish{};
     ASSERT_TRUE(PumpUntil([&] {
         return PeekMessageA(&finish, m_lobbyWindow.GetSafeHwnd(), WM_DOWNLOAD_FINISH, WM_DOWNLOAD_FINISH, PM_REMOVE) != FALSE;
-    }, 15000));
+    }));
     EXPECT_EQ(finish.wParam, 77u);
     EXPECT_EQ(finish.lParam, 0);
     EXPECT_EQ(ReadFileBytes(m_installDir + "/mahjong/game.bin"), std::string(300000, 'g'));
@@ -86,8 +86,8 @@ TEST_F(EndToEndTest, FailedTransfersAndInstallationsReleaseTheirSlotWithFourAndW
         m_pMission->ShowWindow(SW_SHOW);
         tagDownLoadRequest request = Request(path, 5);
         m_pMission->StartDownLoad(0, 0, &request);
-        ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); }, 15000)) << path;
-        PumpFor(400);  // later ticks tell nobody again
+        ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); })) << path;
+        PumpFor(Milliseconds(400));  // later ticks tell nobody again
         EXPECT_EQ(m_sink.results, (std::vector<int32_t>{4})) << path;
         EXPECT_FALSE(SlotBusy()) << path;
         EXPECT_FALSE(IsWindowVisible(Window())) << path;

@@ -15,7 +15,7 @@
 #include "mission/DownLoadMission.h"
 #include "res/resource.h"
 #include "service/ModuleEntry.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 #include "win32/windows.h"
 

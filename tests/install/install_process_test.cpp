@@ -7,12 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
-#include "InstallFixture.h"
+#include "install_fixture.h"
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -57,16 +56,12 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(err, 0) << "cannot start the helper";
         if (err != 0) return run;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "watchdog: the helper did not end within 60 s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::testing::AssertionResult ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the helper did not end: " << ended.message();
         }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.output = ReadFileBytes(outputFile);
@@ -189,10 +184,7 @@ TEST_F(LobbyProcessTest, TheInstallerIsStartedAndTheProcessEndsWithZero) {
     HelperRun run = Run(script, "vevi.exe", 1, 0);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("sink"), std::string::npos) << run.output;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(marker)) << "the installer did not run";
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the installer did not run";
 }
 
 TEST_F(LobbyProcessTest, AnInstallerThatIsMissingOrCannotStartKeepsTheProcessRunning) {

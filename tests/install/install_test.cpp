@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "InstallFixture.h"
+#include "install_fixture.h"
 #include "install/InstallTexts.h"
 #include "support/http_server.h"
 
@@ -158,7 +158,7 @@ TEST_F(InstallTest, AWindowThatOutlivedItsServiceTellsNoSink) {
 // Through the window's own ticks: a transfer to a port where nothing listens fails at once.
 TEST_F(InstallTest, AHeldFailureStaysOverManyTicksAndAnUnheldOneIsReleasedAtItsFirstFailedTick) {
     AdmitHeld(31);
-    PumpFor(2000);  // six ticks or more
+    PumpFor(Milliseconds(2000));  // six ticks or more
     EXPECT_TRUE(SlotBusy());
     EXPECT_TRUE(m_sink.results.empty());
     m_pMission->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
@@ -171,9 +171,9 @@ TEST_F(InstallTest, AHeldFailureStaysOverManyTicksAndAnUnheldOneIsReleasedAtItsF
     std::strcpy(request.szDownLoadUrl, "http://127.0.0.1:1/game.zip");
     request.wKindID = 32;
     m_pMission->StartDownLoad(0, 0, &request);
-    ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); }));
     EXPECT_FALSE(SlotBusy());
-    PumpFor(1000);
+    PumpFor(Milliseconds(1000));
     EXPECT_EQ(m_sink.results, (std::vector<int32_t>{4}));
 }
 
@@ -190,7 +190,7 @@ TEST_F(InstallTest, TheTickThatSeesAFinishedPackageInstallsIt) {
     std::strcpy(request.szDownLoadUrl, server.Url("/game.zip").c_str());
     request.wKindID = 41;
     m_pMission->StartDownLoad(0, 0, &request);
-    ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); }));
     EXPECT_EQ(m_sink.results, (std::vector<int32_t>{3}));
     EXPECT_EQ(ReadFileBytes(m_installDir + "/data/file5.txt"), "entry 5");
     EXPECT_EQ(TakeFinishMessages(), (std::vector<WPARAM>{41}));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 #include "res/resource.h"
 #include "support/http_server.h"
 
@@ -42,9 +42,8 @@ protected:
         return request;
     }
     fs::path Temporary(const char* name) const { return m_dir->path() / (std::string(name) + ".zip.DTM"); }
-    bool Transferring(const char* name) {
-        return PumpUntil([&] { return fs::exists(Temporary(name)) && fs::file_size(Temporary(name)) >= (64u << 10); },
-                         10000);
+    ::testing::AssertionResult Transferring(const char* name) {
+        return PumpUntil([&] { return fs::exists(Temporary(name)) && fs::file_size(Temporary(name)) >= (64u << 10); });
     }
 
     HttpServer m_server;
@@ -65,7 +64,7 @@ TEST_F(MissionSlotsTest, EachCancelButtonClickedStopsItsOwnSlotOnly) {
         ASSERT_TRUE(PumpUntil([&] { return !ControlVisible(order.first); }));
         EXPECT_FALSE(fs::exists(Temporary(order.firstName))) << order.firstName;
         // The cancelled slot's timer goes on firing while the other slot is busy, to no effect.
-        PumpFor(700);
+        PumpFor(Milliseconds(700));
         EXPECT_FALSE(ControlVisible(order.first));
         EXPECT_TRUE(ControlVisible(order.second));
         EXPECT_TRUE(fs::exists(Temporary(order.secondName)));
@@ -115,7 +114,7 @@ TEST_F(MissionSlotsTest, AFreedFirstSlotTakesTheNextRequestWhileTheSecondIsBusy)
 TEST_F(MissionSlotsTest, OnCancelWithNothingEverAdmittedHidesTheWindow) {
     m_pMission->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
     EXPECT_FALSE(IsWindowVisible(Window()));
-    PumpFor(400);  // no timer of either slot fires into a free slot
+    PumpFor(Milliseconds(400));  // no timer of either slot fires into a free slot
     EXPECT_FALSE(IsWindowVisible(Window()));
     EXPECT_TRUE(m_sink.results.empty());
 }

@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 #include "win32/cp936.h"
 #include "win32/shell.h"
 
@@ -21,14 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using qeltest::ReadFileBytes;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using qeltest::WaitUntil;
 
 INT_PTR Open(const std::string& file, const char* parameters = nullptr, const char* directory = nullptr,
              const char* verb = "open") {
@@ -47,7 +38,7 @@ protected:
     // The report of the probe at path, once written.
     std::string Report(const std::string& path) {
         std::string report = path + ".report";
-        EXPECT_TRUE(WaitFor([&] { return fs::exists(report); })) << "no report from " << path;
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(report); })) << "no report from " << path;
         return ReadFileBytes(report);
     }
     static pid_t PidOf(const std::string& report) {
@@ -89,7 +80,7 @@ TEST_F(ShellExecuteTest, ChildHasItsOwnSessionOnlyStandardDescriptorsAndIsReaped
     pid_t pid = PidOf(report);
     ASSERT_GT(pid, 0);
     // A zombie still answers kill(pid, 0); a reaped child does not.
-    EXPECT_TRUE(WaitFor([&] { return kill(pid, 0) != 0 && errno == ESRCH; })) << "child " << pid << " not reaped";
+    EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0 && errno == ESRCH; })) << "child " << pid << " not reaped";
 }
 
 TEST_F(ShellExecuteTest, ParametersFollowTheWin32RulesAndTheDirectoryIsTheChildsCurrentOne) {

@@ -1,4 +1,4 @@
-#include "InstallFixture.h"
+#include "install_fixture.h"
 
 #include <unistd.h>
 

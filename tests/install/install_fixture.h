@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../mission/MissionFixture.h"
+#include "../mission/mission_fixture.h"
 #include "afx/winthread.h"
 #include "support/zip_builder.h"
 
