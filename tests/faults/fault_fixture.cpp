@@ -20,6 +20,7 @@ std::unique_ptr<ChildProcess> FaultTest::Start(const std::string& program, const
         argv.push_back("--read-only");
         argv.push_back(dir);
     }
+    if (faults.honourPermissions) argv.push_back("--honour-permissions");
     argv.push_back("--");
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());

@@ -17,6 +17,7 @@ namespace qeltest {
 struct Faults {
     long long fileSizeLimit { -1 };         // RLIMIT_FSIZE in bytes; -1: none
     std::vector<std::string> readOnlyDirs;  // read-only bind mounts (root only)
+    bool honourPermissions { false };       // root loses its override of file permissions
     std::vector<std::string> environment;   // NAME=VALUE
 };
 

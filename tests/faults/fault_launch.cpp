@@ -1,4 +1,4 @@
-// qel-fault-launch [--fsize BYTES] [--read-only DIR]... -- PROGRAM [ARGS...]
+// qel-fault-launch [--fsize BYTES] [--read-only DIR]... [--honour-permissions] -- PROGRAM [ARGS...]
 // Runs PROGRAM under real faults set up in this process before the exec:
 //   --fsize BYTES    a file-size limit (RLIMIT_FSIZE). SIGXFSZ is ignored, and an ignored
 //                    disposition survives the exec, so a write past the limit fails with EFBIG
@@ -7,9 +7,15 @@
 //                    alone. A directory without write permission does not stop root; a
 //                    read-only mount stops everyone. Needs CAP_SYS_ADMIN (root, or a user
 //                    namespace where they are allowed).
+//   --honour-permissions  root's power to pass file permissions (CAP_DAC_OVERRIDE and
+//                    CAP_DAC_READ_SEARCH) is dropped from the bounding set, so that PROGRAM,
+//                    even as root, cannot read a file without read permission. Nothing to do
+//                    for any other user.
 // Exit status: PROGRAM's own; 125 when a fault cannot be set up (the reason on stderr); 127
 // when PROGRAM cannot be run.
+#include <linux/capability.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -29,6 +35,7 @@ constexpr int kExecFailed = 127;
 struct Options {
     long long fileSizeLimit { -1 };
     std::vector<std::string> readOnlyDirs;
+    bool honourPermissions { false };
     int programIndex { -1 };
 };
 
@@ -43,6 +50,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         if (arg == "--") {
             options.programIndex = i + 1 < argc ? i + 1 : -1;
             return options.programIndex > 0;
+        }
+        if (arg == "--honour-permissions") {
+            options.honourPermissions = true;
+            continue;
         }
         if (i + 1 >= argc) return false;
         if (arg == "--fsize") {
@@ -77,16 +88,28 @@ int MountReadOnly(const std::vector<std::string>& dirs) {
     }
     return 0;
 }
+// The exec recomputes root's capabilities from the bounding set, so dropping them there is
+// enough.
+int HonourPermissions() {
+    if (geteuid() != 0) return 0;
+    for (int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH }) {
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return Fail("cannot drop root's file permission override");
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: qel-fault-launch [--fsize BYTES] [--read-only DIR]... -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: qel-fault-launch [--fsize BYTES] [--read-only DIR]... [--honour-permissions] -- PROGRAM [ARGS...]\n");
         return kSetupFailed;
     }
     if (!options.readOnlyDirs.empty()) {
         if (int rc = MountReadOnly(options.readOnlyDirs); rc != 0) return rc;
+    }
+    if (options.honourPermissions) {
+        if (int rc = HonourPermissions(); rc != 0) return rc;
     }
     if (options.fileSizeLimit >= 0) {
         if (int rc = LimitFileSize(options.fileSizeLimit); rc != 0) return rc;
