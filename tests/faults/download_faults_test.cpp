@@ -32,7 +32,7 @@ protected:
         fs::create_directories(m_save);
         Write(Target(), OldPackage());
     }
-    std::unique_ptr<ChildProcess> Fetch(const std::string& url, const Faults& faults = {}) {
+    std::unique_ptr<FaultProcess> Fetch(const std::string& url, const Faults& faults = {}) {
         return Start(QEL_FETCH_PROGRAM, { url, m_save, "pkg.zip" }, faults);
     }
     std::string Target() const { return m_save + "/pkg.zip"; }

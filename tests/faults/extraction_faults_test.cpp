@@ -25,7 +25,7 @@ protected:
         // The earlier installation of the game.
         for (const auto& [name, bytes] : m_old) Write(m_install + "/" + name, bytes);
     }
-    std::unique_ptr<ChildProcess> Extract(const std::string& package, const Faults& faults = {}) {
+    std::unique_ptr<FaultProcess> Extract(const std::string& package, const Faults& faults = {}) {
         return Start(QEL_EXTRACT_PROGRAM, { package, m_install + "/" }, faults);
     }
     // The new package: two entries too large for the limit below, one small.

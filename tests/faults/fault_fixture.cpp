@@ -9,7 +9,7 @@
 namespace qeltest {
 namespace fs = std::filesystem;
 
-std::unique_ptr<ChildProcess> FaultTest::Start(const std::string& program, const std::vector<std::string>& args,
+std::unique_ptr<FaultProcess> FaultTest::Start(const std::string& program, const std::vector<std::string>& args,
                                                const Faults& faults) {
     std::vector<std::string> argv { QEL_FAULT_LAUNCH_PROGRAM };
     if (faults.fileSizeLimit >= 0) {
@@ -25,7 +25,7 @@ std::unique_ptr<ChildProcess> FaultTest::Start(const std::string& program, const
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
     std::string stem = m_dir / ("child" + std::to_string(++m_nChildren));
-    auto child = std::make_unique<ChildProcess>(argv, faults.environment, stem);
+    auto child = std::make_unique<FaultProcess>(argv, faults.environment, stem);
     EXPECT_TRUE(child->Started()) << "cannot start " << program;
     return child;
 }

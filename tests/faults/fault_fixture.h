@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "faults/child_process.h"
+#include "faults/fault_process.h"
 #include "support/TempDir.h"
 
 namespace qeltest {
@@ -27,7 +27,7 @@ constexpr int kFaultNotSetUp = 125;
 class FaultTest : public ::testing::Test {
 protected:
     // Starts the program with its arguments under the faults; output under the test directory.
-    std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& args,
+    std::unique_ptr<FaultProcess> Start(const std::string& program, const std::vector<std::string>& args,
                                         const Faults& faults = {});
     // Makes the directory and everything below it unwritable for a child: without write
     // permission for a user other than root, which the kernel honours; for root (whom missing

@@ -11,16 +11,16 @@
 #include <vector>
 
 namespace qeltest {
-class ChildProcess {
+class FaultProcess {
 public:
     // argv[0] is the program's path. environment holds NAME=VALUE entries that are added to
     // this process's environment or replace its entries. Output goes to outputStem + ".out"
     // and ".err".
-    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+    FaultProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                  const std::string& outputStem);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~FaultProcess();
+    FaultProcess(const FaultProcess&) = delete;
+    FaultProcess& operator=(const FaultProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }

@@ -1,4 +1,4 @@
-#include "faults/child_process.h"
+#include "faults/fault_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -36,7 +36,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+FaultProcess::FaultProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                            const std::string& outputStem)
     : m_outputStem(outputStem) {
     std::vector<std::string> args = argv;
@@ -67,14 +67,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     posix_spawn_file_actions_destroy(&actions);
 }
 
-ChildProcess::~ChildProcess() {
+FaultProcess::~FaultProcess() {
     if (m_pid > 0 && !m_reaped) {
         kill(m_pid, SIGKILL);
         Reap(0);
     }
 }
 
-bool ChildProcess::Reap(int options) {
+bool FaultProcess::Reap(int options) {
     int status = 0;
     pid_t done = waitpid(m_pid, &status, options);
     if (done != m_pid) return false;
@@ -84,9 +84,9 @@ bool ChildProcess::Reap(int options) {
     return true;
 }
 
-bool ChildProcess::Running() { return m_pid > 0 && !m_reaped && !Reap(WNOHANG); }
+bool FaultProcess::Running() { return m_pid > 0 && !m_reaped && !Reap(WNOHANG); }
 
-bool ChildProcess::WaitForExit(int timeoutMs) {
+bool FaultProcess::WaitForExit(int timeoutMs) {
     if (m_pid <= 0) return false;
     if (WaitUntil([this] { return !Running(); }, timeoutMs)) return true;
     kill(m_pid, SIGKILL);
@@ -94,15 +94,15 @@ bool ChildProcess::WaitForExit(int timeoutMs) {
     return false;
 }
 
-void ChildProcess::Signal(int signal) {
+void FaultProcess::Signal(int signal) {
     if (m_pid > 0 && !m_reaped) kill(m_pid, signal);
 }
 
-std::string ChildProcess::Out() const { return ReadFileBytes(m_outputStem + ".out"); }
+std::string FaultProcess::Out() const { return ReadFileBytes(m_outputStem + ".out"); }
 
-std::string ChildProcess::Err() const { return ReadFileBytes(m_outputStem + ".err"); }
+std::string FaultProcess::Err() const { return ReadFileBytes(m_outputStem + ".err"); }
 
-std::string ChildProcess::LastLine() const {
+std::string FaultProcess::LastLine() const {
     std::string out = Out();
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out.substr(out.find_last_of('\n') + 1);  // npos + 1 is 0: the whole text
