@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Extraction benchmark, run by hand after a build with benchmarks (build/ by default, or the
-# directory in BUILD): qel-extract against unzip, bsdtar and miniunzip on one ~1 GiB deflated
-# entry and on ~20,000 small files, alternating, RUNS runs each (default 5), in a temporary
-# directory inside the build directory (the project's file system). Prints the median wall
-# time of each tool, its ratio to bsdtar, and the bound: inflating the data to nowhere, into
-# 16 KiB pieces as the layer does and, for comparison, into 256 KiB pieces as bsdtar does.
+# Extraction benchmark, run by hand: bench/extract/run.sh [BUILD_DIR] [RUNS]
+# After a build with benchmarks in BUILD_DIR (default: build/ of the source tree): qel-extract
+# against unzip, bsdtar and miniunzip on one ~1 GiB deflated entry and on ~20,000 small files,
+# alternating, RUNS runs each (default 5), in a temporary directory inside the build directory
+# (the project's file system; BENCH_DIR names another). Prints the median wall time of each
+# tool, its ratio to bsdtar, and the bound: inflating the data to nowhere, into 16 KiB pieces
+# as the layer does and, for comparison, into 256 KiB pieces as bsdtar does.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=$(realpath "${BUILD:-build}")
-runs=${RUNS:-5}
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+runs=${2:-5}
+cd "$here/../.."
 extract="$build/bin/qel-extract"
 bound="$build/bin/qel-inflate-bound"
 for tool in "$extract" "$bound"; do

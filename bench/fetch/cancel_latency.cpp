@@ -89,7 +89,12 @@ double CancelOnce(int nPort, const std::string& strDirectory) {
     auto* pDownLoadThread = new CDownLoadThread;
     pDownLoadThread->m_pDownLoadRequest = &DownLoadRequest;
     pDownLoadThread->StartThead();
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (StatusOf(*pDownLoadThread) != DownLoadStatus_Transferring) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "the worker did not start transferring within 20 s\n");
+            std::exit(1);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // all that was sent is read: it stalls

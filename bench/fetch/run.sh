@@ -5,7 +5,8 @@
 #               and their ratio to curl's, with the range over the runs (the machine may be shared)
 #   memory      peak RSS of qel-fetch for a 64 MiB and a 1 GiB transfer
 #   cancel      TerminateThread on a transfer stalled mid-body, 100 times: median and maximum
-# Needs nginx (nginx-light), curl and GNU time; build BUILD_DIR (default build) in Release.
+# Needs nginx (nginx-light), curl and GNU time; build BUILD_DIR (default: build/ of the source
+# tree) in Release.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

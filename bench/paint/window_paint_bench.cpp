@@ -5,23 +5,26 @@
 #include <benchmark/benchmark.h>
 
 #include "afx/afx.h"
+#include "res/MissionLayout.h"
 
 namespace {
 
-const DLGITEMTEMPLATEEX kItems[] = {
-    {0, WS_EX_STATICEDGE, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 71, 90, 191, 9, 10001, PROGRESS_CLASSA, 0, ""},
-    {0, WS_EX_STATICEDGE, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 71, 75, 191, 10, 10000, PROGRESS_CLASSA, 0, ""},
-};
+// The mission template's two bars, at their places.
+constexpr DLGITEMTEMPLATEEX Bar(const MissionControlPlace& place) {
+    return {0, WS_EX_STATICEDGE, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, place.x, place.y, place.cx, place.cy, place.id,
+            PROGRESS_CLASSA, 0, ""};
+}
+const DLGITEMTEMPLATEEX kItems[] = {Bar(kMissionProgress2), Bar(kMissionProgress1)};
 
 DLGTEMPLATEEX MissionLikeTemplate() {
     DLGTEMPLATEEX t{};
-    t.style = 0x86880840u;
-    t.cx = 331;
-    t.cy = 133;
-    t.pointsize = 9;
+    t.style = kMissionDialogStyle;
+    t.cx = kMissionDialogWidth;
+    t.cy = kMissionDialogHeight;
+    t.pointsize = kMissionDialogPointSize;
     t.weight = 400;
     t.charset = 134;
-    t.typeface = "\xCB\xCE\xCC\xE5";
+    t.typeface = qel::kSongFace;
     t.items = kItems;
     t.cDlgItems = 2;
     return t;
@@ -43,7 +46,7 @@ protected:
         qel::BlendSurface(dc.m_hDC, 0, 50, m_background);
         CFont font;
         font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
-                        DRAFT_QUALITY, VARIABLE_PITCH, "\xCB\xCE\xCC\xE5");
+                        DRAFT_QUALITY, VARIABLE_PITCH, qel::kSongFace);
         CFont* old = dc.SelectObject(&font);
         dc.SetTextColor(RGB(0, 0, 0));
         dc.SetBkMode(TRANSPARENT);
@@ -70,7 +73,7 @@ void BM_DialogRepaint(benchmark::State& state) {
         state.SkipWithError("dialog not created");
         return;
     }
-    for (int id : {10000, 10001}) {
+    for (int id : {IDC_PROGRESS_1, IDC_PROGRESS_2}) {
         ::SendDlgItemMessageA(dialog.m_hWnd, id, CCM_SETBKCOLOR, 0, RGB(141, 208, 255));
         ::SendDlgItemMessageA(dialog.m_hWnd, id, PBM_SETBARCOLOR, 0, RGB(196, 255, 210));
         ::SendDlgItemMessageA(dialog.m_hWnd, id, PBM_SETPOS, 45, 0);

@@ -1,7 +1,7 @@
 // The skin list and the reloading of the skin.
 #include <fstream>
 
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 #include "res/resource.h"
 
 namespace qeltest {
@@ -22,7 +22,7 @@ TEST_F(MissionTest, ReloadChangesTheImagesAtTheNextPaintOnly) {
     WriteSolidBackground("Red", RGB(200, 0, 0));
     WriteSkinList("Red\r\n");
     m_pMission->ReloadSkin();
-    PumpFor(50);
+    ASSERT_TRUE(PumpPastMark());
     EXPECT_EQ(ClientPixel(250, 120), before);
     Repaint();
     EXPECT_EQ(ClientPixel(250, 120), RGB(200, 0, 0));

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 #include "win32/window_frame.h"
 #include "support/http_server.h"
 #include "res/resource.h"
@@ -30,8 +30,8 @@ TEST_F(MissionTest, AfterCreationOnlyCloseAndMinimiseAreVisible) {
     RECT client;
     GetClientRect(Window(), &client);
     // 331 x 133 dialog units at 6 x 12 base units.
-    EXPECT_NEAR(client.right, 497, 2);
-    EXPECT_NEAR(client.bottom, 200, 2);
+    EXPECT_EQ(client.right, 497);
+    EXPECT_EQ(client.bottom, 200);
     EXPECT_TRUE(ControlVisible(IDC_CLOSE));
     EXPECT_TRUE(ControlVisible(IDC_MIN));
     for (int id : {IDC_CANCEL_1, IDC_CANCEL_2, IDC_PROGRESS_1, IDC_PROGRESS_2}) EXPECT_FALSE(ControlVisible(id)) << id;
@@ -68,15 +68,18 @@ TEST_F(MissionTest, TitlesLandInTheirRectanglesAndRunOnToTheRight) {
     tagDownLoadRequest second = HeldRequest("A very long title of a game that runs on", 2);
     m_pMission->StartDownLoad(0, 0, &first);
     m_pMission->StartDownLoad(0, 0, &second);
-    PumpFor(700);  // two ticks of each slot's timer
+    qel::Surface frame;
     auto darkPixelsIn = [&](int left, int top, int right, int bottom) {
         int dark = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) dark += IsDark(ClientPixel(x, y));
+            for (int x = left; x < right; ++x) dark += IsDark(qel::PixelColor(frame.At(x, y)));
         return dark;
     };
-    EXPECT_GT(darkPixelsIn(35, 111, 90, 126), 20);
-    EXPECT_GT(darkPixelsIn(35, 135, 90, 150), 20);
+    // Each slot's timer sets its title at its first tick.
+    ASSERT_TRUE(PumpUntil([&] {
+        frame = ClientFrame();
+        return darkPixelsIn(35, 111, 90, 126) > 20 && darkPixelsIn(35, 135, 90, 150) > 20;
+    }));
     // "Mahjong" is cut before its "[": it stays inside its rectangle. The long title is neither
     // wrapped nor clipped: it runs past the right edge on one line.
     EXPECT_EQ(darkPixelsIn(92, 111, 104, 126), 0);
@@ -105,7 +108,7 @@ TEST_F(MissionTest, BusySlotsShowTheirProgress) {
     m_pMission->StartDownLoad(0, 0, &first);
     m_pMission->StartDownLoad(0, 0, &second);
     auto position = [&](int id) { return SendMessageA(Control(id), PBM_GETPOS, 0, 0); };
-    ASSERT_TRUE(PumpUntil([&] { return position(IDC_PROGRESS_1) == 43 && position(IDC_PROGRESS_2) == 68; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return position(IDC_PROGRESS_1) == 43 && position(IDC_PROGRESS_2) == 68; }))
         << position(IDC_PROGRESS_1) << " " << position(IDC_PROGRESS_2);
     RECT bar;
     GetClientRect(Control(IDC_PROGRESS_1), &bar);
@@ -121,9 +124,11 @@ TEST_F(MissionTest, EscapeAndEnterDoNothing) {
     SetFocus(Control(IDC_CLOSE));
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {
         ASSERT_TRUE(qel::InjectKey(key));
-        PumpFor(50);
+        ASSERT_TRUE(PumpPastMark()) << key;
         EXPECT_TRUE(IsWindowVisible(Window())) << key;
+        EXPECT_FALSE(IsIconic(Window())) << key;
     }
+    EXPECT_TRUE(m_sink.results.empty());
 }
 
 TEST_F(MissionTest, CloseButtonHidesTheWindowAndFreesTheSlots) {

@@ -136,6 +136,7 @@ TEST_F(PackageTest, ReadOnlyEntryIsNotReplacedLater) {
 
     readOnly.data = "second";
     outcomes = ExtractAll(Archive({readOnly}));
+    ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
     EXPECT_EQ(Read(Base("ro.txt")), "first");
     EXPECT_TRUE(Leftovers().empty());

@@ -3,17 +3,16 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "interface/IDownLoadService.h"
-#include "support/Tasks.h"
-#include "support/TempDir.h"
+#include "support/tasks.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
+#include "support/wait.h"
 
 namespace {
 class LoadedModule : public ::testing::Test {
@@ -83,9 +82,7 @@ TEST_F(LoadedModule, UnloadingStopsARunningTransfer) {
     request.wKindID = 3;
     service->AddDownLoadRequest(0, &request);
     std::filesystem::path temporary = dir.path() / "game.zip.DTM";
-    for (int i = 0; i < 1000 && !std::filesystem::exists(temporary); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(temporary));
+    ASSERT_TRUE(qeltest::WaitUntil([&] { return std::filesystem::exists(temporary); }));
     service->Release();
 
     ASSERT_EQ(dlclose(m_handle), 0);

@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "mission/MissionRegistry.h"
+#include "res/resource.h"
 #include "interface/IDownLoadService.h"
 #include "service/ModuleEntry.h"
-#include "support/MessagePump.h"
-#include "support/Tasks.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/tasks.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 #include "win32/windows.h"
 
@@ -63,7 +64,7 @@ protected:
         reply.stallAfter = 8192;
         m_server.Serve(path, reply);
     }
-    bool WaitFor(const std::function<bool()>& condition) { return PumpUntil(condition, 10000); }
+    ::testing::AssertionResult WaitFor(const std::function<bool()>& condition) { return PumpUntil(condition); }
 
     qeltest::TempDir m_dir;
     std::filesystem::path m_previous;
@@ -99,13 +100,13 @@ TEST_F(HandOffTest, OneWindowShownForEveryRequestAndTheThirdDropped) {
     EXPECT_EQ(m_service->AddDownLoadRequest(12, &two), 0);
     ASSERT_TRUE(WaitFor([&] { return m_server.Requests("/one") == 1 && m_server.Requests("/two") == 1; }));
     EXPECT_EQ(m_service->AddDownLoadRequest(13, &three), 0);
-    qeltest::PumpFor(400);
+    qeltest::PumpFor(std::chrono::milliseconds(400));  // a worker started for it would have asked by now
     EXPECT_EQ(m_server.Requests("/three"), 0);
     EXPECT_EQ(ThreadWindows().size(), m_windowsBefore + 1);
     EXPECT_EQ(m_service->GetDownLoadMissionCount(), 0);
 
     // Hidden by its close button, the window shows again for the next request.
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(10012, BN_CLICKED), 0);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(m_service->AddDownLoadRequest(14, &three), 0);
     EXPECT_TRUE(IsWindowVisible(window));

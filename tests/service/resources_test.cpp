@@ -1,36 +1,90 @@
+// The module's resources as the framework's resource search finds them, and what the mission
+// template makes: its window and its controls' places.
 #include <gtest/gtest.h>
 
 #include "afx/extension.h"
-#include "res/resource.h"
+#include "res/MissionLayout.h"
 #include "service/ModuleEntry.h"
 #include "win32/dialog_template.h"
 #include "win32/resources.h"
 #include "win32/version.h"
+#include "win32/windows.h"
 
 namespace {
-// Once the module is attached, the framework's resource search finds its dialog template.
-TEST(ModuleResources, TheChainFindsTheMissionTemplate) {
-    ASSERT_TRUE(IsModuleRegistered());
+// The mission template as the resource search finds it once the module is attached, or null.
+const DLGTEMPLATEEX* FoundMissionTemplate(HINSTANCE* moduleOut = nullptr) {
     HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE(IDD_DOWNLOAD_MISSION), RT_DIALOG);
-    ASSERT_NE(module, nullptr);
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCE(IDD_DOWNLOAD_MISSION), RT_DIALOG);
-    ASSERT_NE(found, nullptr);
-    auto* dialog = static_cast<const DLGTEMPLATEEX*>(LockResource(LoadResource(module, found)));
-    EXPECT_EQ(dialog->style, 0x86880840u);
-    EXPECT_EQ(dialog->cx, 331);
-    EXPECT_EQ(dialog->cy, 133);
-    EXPECT_EQ(dialog->pointsize, 9);
-    EXPECT_STREQ(dialog->typeface, "\xCB\xCE\xCC\xE5");
-    ASSERT_EQ(dialog->cDlgItems, 6);
-    const DWORD ids[] = {IDC_CANCEL_1, IDC_CANCEL_2, IDC_PROGRESS_2, IDC_CLOSE, IDC_PROGRESS_1, IDC_MIN};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(dialog->items[i].id, ids[i]);
-    EXPECT_EQ(dialog->items[2].exStyle, 0x20000u);
-    EXPECT_STREQ(dialog->items[4].windowClass, "msctls_progress32");
+    if (moduleOut) *moduleOut = module;
+    HRSRC found = module ? FindResourceA(module, MAKEINTRESOURCE(IDD_DOWNLOAD_MISSION), RT_DIALOG) : nullptr;
+    return found ? static_cast<const DLGTEMPLATEEX*>(LockResource(LoadResource(module, found))) : nullptr;
+}
 
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+RECT RectInParent(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<LPPOINT>(&r), 2);
+    return r;
+}
+
+TEST(ModuleResources, TheChainFindsTheMissionTemplateAndTheVersionBlock) {
+    ASSERT_TRUE(IsModuleRegistered());
+    HINSTANCE module = nullptr;
+    ASSERT_NE(FoundMissionTemplate(&module), nullptr);
     HRSRC version = FindResourceA(module, MAKEINTRESOURCE(VS_VERSION_INFO), RT_VERSION);
     ASSERT_NE(version, nullptr);
     auto* block = static_cast<const VERSION_BLOCK*>(LockResource(LoadResource(module, version)));
     EXPECT_EQ(block->fixed.dwSignature, 0xFEEF04BDu);
     EXPECT_STREQ(block->originalFilename, "qelTransfers.dll");
+}
+
+// The window that the template makes, before the mission's own initialisation hides the
+// slots: hidden, centred, 497 x 200 client pixels in 9-point "宋体", its six controls in
+// template order at their rectangles, the bars with a static edge, the first cancel button
+// the only hidden control.
+TEST(ModuleResources, TheMissionTemplateMakesItsWindowWithEveryControlInItsPlace) {
+    ASSERT_TRUE(IsModuleRegistered());
+    HINSTANCE module = nullptr;
+    const DLGTEMPLATEEX* dialog = FoundMissionTemplate(&module);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = CreateDialogIndirectParamA(module, dialog, nullptr, PlainDialogProc, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    RECT client, frame;
+    GetClientRect(window, &client);
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(client.right, 497);
+    EXPECT_EQ(client.bottom, 200);
+    EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+    EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
+    LOGFONTA font{};
+    ASSERT_NE(GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+    EXPECT_STREQ(font.lfFaceName, qel::kSongFace);
+    EXPECT_EQ(font.lfHeight, -12);
+
+    HWND control = GetWindow(window, GW_CHILD);
+    for (const MissionControlPlace& place : kMissionControls) {
+        SCOPED_TRACE(place.id);
+        ASSERT_NE(control, nullptr) << "fewer controls than the template's";
+        EXPECT_EQ(GetDlgCtrlID(control), place.id);
+        // Origin and size are mapped to pixels each on its own, as the dialog manager does.
+        RECT mapped { place.x, place.y, place.cx, place.cy };
+        MapDialogRect(window, &mapped);
+        RECT expected { mapped.left, mapped.top, mapped.left + mapped.right, mapped.top + mapped.bottom };
+        RECT actual = RectInParent(control);
+        EXPECT_TRUE(EqualRect(&actual, &expected))
+            << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom;
+        bool bar = place.id == IDC_PROGRESS_1 || place.id == IDC_PROGRESS_2;
+        char cls[32] {};
+        GetClassNameA(control, cls, sizeof cls);
+        EXPECT_STREQ(cls, bar ? PROGRESS_CLASSA : "Button");
+        EXPECT_EQ((GetWindowLongA(control, GWL_EXSTYLE) & WS_EX_STATICEDGE) != 0, bar);
+        EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) == 0, place.id == IDC_CANCEL_1);
+        control = GetWindow(control, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(control, nullptr) << "more controls than the template's";
+    DestroyWindow(window);
 }
 }  // namespace

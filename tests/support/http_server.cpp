@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #if defined(__SANITIZE_THREAD__)
@@ -191,7 +192,14 @@ HttpServer::HttpServer() : m_state(std::make_shared<State>()) {
     });
     state.port = state.server.bind_to_any_port("127.0.0.1");
     state.thread = std::thread([&state] { state.server.listen_after_bind(); });
+    // A server that does not come up ends the test with this error instead of hanging it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!state.server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            state.server.stop();
+            state.thread.join();
+            throw std::runtime_error("the test HTTP server did not start listening on 127.0.0.1");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

@@ -1,6 +1,8 @@
 // qel-fetch, the worker alone: its output, its exit status, and a cancel by signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
+#include "support/wait.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -27,28 +29,38 @@ struct Finished {
 
 class FetchTool : public ::testing::Test {
 protected:
-    // Starts qel-fetch with args, its output going to a file of the temp dir.
+    // Starts qel-fetch with args, its output going to a file of the temp dir. The server's
+    // threads run in this process, so the tool is spawned, not forked.
     pid_t Start(const std::vector<std::string>& args) {
         const char* tool = QEL_FETCH_PROGRAM;
         std::string output = m_dir / "output.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen(output.c_str(), "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            std::vector<char*> argv { const_cast<char*>(tool) };
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(tool, argv.data());
-            _exit(127);
+        std::vector<char*> argv { const_cast<char*>(tool) };
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
         }
-        return pid;
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        int error = posix_spawn(&pid, tool, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << "qel-fetch did not start";
+        return error == 0 ? pid : -1;
     }
+    // Waits for the tool to end; one that does not is killed and fails the test.
     Finished Wait(pid_t pid) {
         Finished result;
+        if (pid <= 0) return result;
         int status = 0;
-        waitpid(pid, &status, 0);
+        auto ended = qeltest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            ADD_FAILURE() << "qel-fetch did not end: " << ended.message();
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return result;
+        }
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.output = qeltest::ReadFileBytes(m_dir / "output.txt");
         return result;
@@ -92,10 +104,13 @@ TEST_F(FetchTool, ASignalCancelsTheTransferAndRemovesTheTemporaryFile) {
         SCOPED_TRACE(signal);
         std::string temp = m_dir / "pkg.zip.DTM";
         pid_t pid = Start({ m_server.Url("/stall"), m_dir.path().string(), "pkg.zip" });
-        for (int i = 0; i < 2000 && !(fs::exists(temp) && fs::file_size(temp) >= 190000); ++i) {
-            std::this_thread::sleep_for(10ms);
+        std::error_code error;
+        auto grown = qeltest::WaitUntil([&] { return fs::file_size(temp, error) >= 190000 && !error; });
+        if (!grown) {
+            kill(pid, SIGKILL);
+            Wait(pid);
         }
-        ASSERT_TRUE(fs::exists(temp));
+        ASSERT_TRUE(grown);
         kill(pid, signal);
         Finished result = Wait(pid);
         EXPECT_EQ(result.status, 128 + signal);

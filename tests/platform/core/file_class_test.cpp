@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "afx/file.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "win32/errors.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/time.h"

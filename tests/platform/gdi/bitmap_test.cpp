@@ -1,8 +1,8 @@
 // BMP files read by the platform: depths, row orders, bit fields, broken files, LoadImageA.
 #include <gtest/gtest.h>
 
-#include "bmp_fixture.h"
-#include "support/TempDir.h"
+#include "bmp_file_builder.h"
+#include "support/temp_dir.h"
 #include "win32/windows.h"
 
 using gditest::BmpSpec;

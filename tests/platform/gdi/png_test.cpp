@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "win32/windows.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 namespace {
 // "宋体" and "下载中" in code page 936.
-constexpr const char* kSongTi = "\xCB\xCE\xCC\xE5";
+constexpr const char* kSongTi = qel::kSongFace;
 constexpr const char* kDownloading = "\xCF\xC2\xD4\xD8\xD6\xD0";
 constexpr UINT kTitleFormat = DT_SINGLELINE | DT_NOCLIP | DT_WORDBREAK | DT_EDITCONTROL;
 

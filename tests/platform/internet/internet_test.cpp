@@ -1,7 +1,10 @@
 #include "afx/internet.h"
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -10,6 +13,8 @@
 #include <thread>
 
 #include "support/http_server.h"
+#include "support/tasks.h"
+#include "support/wait.h"
 #include "win32/errors.h"
 #include "win32/stop_token.h"
 
@@ -102,9 +107,11 @@ TEST_F(Internet, AReaderThatHoldsBackHoldsTheServerBackAndCanStillCloseAtOnce) {
     auto file = Open("/big");
     char block[4096];
     ASSERT_EQ(file->Read(block, sizeof(block)), sizeof(block));
-    std::this_thread::sleep_for(300ms);
-    // The ring, libcurl's buffer and the sockets' buffers hold what was sent, no more.
-    EXPECT_LT(m_server.BytesSent("/big"), 64ull * 1024 * 1024);
+    // The ring, libcurl's buffer and the sockets' buffers hold what was sent, no more: the
+    // server stops.
+    uint64_t sent = 0;
+    EXPECT_TRUE(qeltest::WaitUntilSteady([&] { return m_server.BytesSent("/big"); }, 300ms, &sent));
+    EXPECT_LT(sent, 64ull * 1024 * 1024);
     auto closed = std::async(std::launch::async, [&] { file->Close(); });
     EXPECT_EQ(closed.wait_for(20s), std::future_status::ready) << "the receiver waiting for room did not end";
 }
@@ -116,7 +123,7 @@ TEST_F(Internet, TheIdleTimeoutDoesNotCountWhileTheReaderHoldsBack) {
     auto file = Open("/big");
     char block[4096];
     ASSERT_EQ(file->Read(block, sizeof(block)), sizeof(block));
-    std::this_thread::sleep_for(1000ms);
+    std::this_thread::sleep_for(1000ms);  // the reader holds back for three idle timeouts
     std::string rest;
     EXPECT_EQ(RaisedError([&] { rest = ReadAll(*file); }), 0u);
     EXPECT_TRUE(rest == qeltest::PatternBytes(sizeof(block), size - sizeof(block)));
@@ -237,19 +244,21 @@ TEST_F(Internet, SilenceBeyondTheIdleTimeoutRaises) {
     EXPECT_EQ(RaisedError([&] { Open("/silent"); }), ERROR_INTERNET_TIMEOUT);
 }
 
-// Runs call on a thread with a stop token, asks it to stop once the server holds the request,
-// and returns the error raised (with a watchdog far above the expected time).
+// Runs call on a thread with a stop token, asks it to stop once the server holds the request
+// and the call blocks, and returns the error raised (with a watchdog far above the expected
+// time).
 template <typename Call>
 DWORD ErrorWhenStopped(qeltest::HttpServer& server, const std::string& path, Call call) {
     qel::StopToken token;
+    std::atomic<pid_t> caller { 0 };
     auto raised = std::async(std::launch::async, [&] {
         qel::ScopedStopToken installed(&token);
+        caller = gettid();
         return RaisedError(call);
     });
-    while (server.Requests(path) == 0) {
-        std::this_thread::sleep_for(5ms);
-    }
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(qeltest::WaitUntil([&] { return server.Requests(path) > 0; })) << "the request did not come";
+    EXPECT_TRUE(qeltest::WaitUntil([&] { return caller != 0 && qeltest::TaskSleeps(caller); }))
+        << "the call did not block";
     token.RequestStop();
     if (raised.wait_for(20s) != std::future_status::ready) {
         ADD_FAILURE() << "the stop did not wake the call";

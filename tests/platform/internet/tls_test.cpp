@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "afx/internet.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 class TlsServer {
@@ -19,8 +20,7 @@ public:
         std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
                               " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
                               dir + "/key.pem' -out '" + dir + "/cert.pem' >/dev/null 2>&1";
-        m_bMade = std::system(command.c_str()) == 0;
-        if (!m_bMade) {
+        if (std::system(command.c_str()) != 0) {
             return;
         }
         m_certFile = dir + "/cert.pem";
@@ -30,9 +30,8 @@ public:
         });
         m_nPort = m_server->bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        while (!m_server->is_running()) {
-            std::this_thread::yield();
-        }
+        m_ready = qeltest::WaitUntil([this] { return m_server->is_running(); });
+        if (!m_ready) m_ready << "; the TLS server did not start";
     }
     ~TlsServer() {
         if (m_server) {
@@ -40,12 +39,13 @@ public:
             m_thread.join();
         }
     }
-    bool Made() const { return m_bMade; }
+    // Whether the certificate was made and the server listens, and if not, why.
+    const ::testing::AssertionResult& Ready() const { return m_ready; }
     const std::string& CertFile() const { return m_certFile; }
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(m_nPort) + "/package"; }
 
 private:
-    bool m_bMade { false };
+    ::testing::AssertionResult m_ready { ::testing::AssertionFailure() << "openssl could not make a certificate" };
     std::string m_certFile;
     std::unique_ptr<httplib::SSLServer> m_server;
     std::thread m_thread;
@@ -70,7 +70,7 @@ DWORD OpenError(const std::string& url, std::string* body) {
 TEST(InternetTls, AServerIsTrustedOnlyThroughTheNamedCaFile) {
     qeltest::TempDir dir;
     TlsServer server(dir.path().string());
-    ASSERT_TRUE(server.Made()) << "openssl could not make a certificate";
+    ASSERT_TRUE(server.Ready());
     std::string body;
 
     unsetenv("QEL_HTTP_CA_FILE");

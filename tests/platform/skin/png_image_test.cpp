@@ -4,7 +4,7 @@
 
 #include "afx/dc.h"
 #include "skin/png_image.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 
 namespace {
 // A 4 x 2 image: an opaque red column, a half-transparent white one, two transparent ones.

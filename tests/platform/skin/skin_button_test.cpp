@@ -3,15 +3,12 @@
 // plain face of a button whose image failed, the dialog's plain background, BN_CLICKED.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "afx/wnd.h"
-#include "bmp_fixture.h"
+#include "bmp_file_builder.h"
 #include "win32/window_frame.h"
 #include "skin/skin.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/temp_dir.h"
 
 namespace {
 constexpr uint32_t kNormal = 0xFFC00000u, kHover = 0xFF00C000u, kPressed = 0xFF0000C0u, kDisabled = 0xFF606060u;
@@ -37,7 +34,7 @@ const DLGITEMTEMPLATEEX kItems[] = {
     {0, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 60, 10, 40, 20, kPlainId, nullptr, DLG_CLASS_BUTTON, "OK", nullptr, 0},
 };
 const DLGTEMPLATEEX kTemplate = {1, 0xFFFF, 0, 0, WS_POPUP | DS_SETFONT, 0, 0, 200, 100, nullptr, nullptr, "",
-                                 9, FW_NORMAL, 0, GB2312_CHARSET, "\xCB\xCE\xCC\xE5", kItems, 2};
+                                 9, FW_NORMAL, 0, GB2312_CHARSET, qel::kSongFace, kItems, 2};
 
 class SkinTestDialog : public CSkinDialogEx {
 public:
@@ -59,21 +56,6 @@ BEGIN_MESSAGE_MAP(SkinTestDialog, CSkinDialogEx)
 ON_BN_CLICKED(kSkinnedId, &ThisClass::OnBnClickedSkinned)
 END_MESSAGE_MAP()
 
-// Runs the thread's message loop until done() holds; false when 3 seconds pass first.
-bool PumpUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    MSG msg{};
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 class SkinButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,8 +73,11 @@ protected:
         if (x >= frame.width || y >= frame.height) return 0;
         return frame.At(x, y);
     }
-    bool FrameShows(int x, int y, uint32_t pixel) {
-        return PumpUntil([&] { return FramePixel(x, y) == pixel; });
+    ::testing::AssertionResult FrameShows(int x, int y, uint32_t pixel) {
+        ::testing::AssertionResult shown = qeltest::PumpUntil([&] { return FramePixel(x, y) == pixel; });
+        if (!shown) shown << "; at " << x << "," << y << " the frame shows " << std::hex << FramePixel(x, y)
+                          << ", not " << pixel;
+        return shown;
     }
     POINT ButtonPoint(int x, int y) { return qel::ScreenPointOf(m_dialog.m_btSkinned.m_hWnd, POINT{x, y}); }
 
@@ -113,7 +98,7 @@ TEST_F(SkinButtonTest, StripStatesFollowTheButton) {
     ASSERT_TRUE(qel::InjectMouseButton(ButtonPoint(30, 15), true));
     EXPECT_TRUE(FrameShows(45, 30, kPressed));
     ASSERT_TRUE(qel::InjectMouseButton(ButtonPoint(30, 15), false));
-    EXPECT_TRUE(PumpUntil([&] { return m_dialog.m_nClicks == 1; }));
+    EXPECT_TRUE(qeltest::PumpUntil([&] { return m_dialog.m_nClicks == 1; }));
 
     m_dialog.m_btSkinned.EnableWindow(FALSE);
     EXPECT_TRUE(FrameShows(45, 30, kDisabled));

@@ -1,6 +1,7 @@
 #include "threads/service_thread.h"
 
-#include "support/Tasks.h"
+#include "support/tasks.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -126,27 +127,22 @@ TEST(ServiceThread, StartsOnlyOnceWhileRunningAndAgainAfterTheEnd) {
 TEST(ServiceThread, TerminateWakesABlockedHookAndLeavesNoThreadBehind) {
     CBlockingThread thread;
     ASSERT_TRUE(thread.StartThead());
-    while (!thread.m_bBlocked) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(qeltest::WaitUntil([&] { return thread.m_bBlocked.load(); }));
     pid_t tid = thread.m_tid;
     ASSERT_TRUE(TaskExists(tid));
 
     EXPECT_TRUE(thread.TerminateThread(INFINITE));
     EXPECT_FALSE(thread.IsRuning());
-    EXPECT_TRUE(TaskGoneSoon(tid));
     int nRuns = thread.m_nRuns;
+    ASSERT_TRUE(TaskGoneSoon(tid));
     EXPECT_EQ(nRuns, 1);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(thread.m_nRuns, nRuns);
+    EXPECT_EQ(thread.m_nRuns, nRuns) << "the run hook ran again after the terminate returned";
 }
 
 TEST(ServiceThread, StopThreadWaitsOnlyAsLongAsItIsTold) {
     CBlockingThread thread;
     ASSERT_TRUE(thread.StartThead());
-    while (!thread.m_bBlocked) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(qeltest::WaitUntil([&] { return thread.m_bBlocked.load(); }));
     EXPECT_TRUE(thread.StopThread(10000));
     EXPECT_FALSE(thread.IsRuning());
 }

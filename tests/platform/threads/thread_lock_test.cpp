@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/wait.h"
+
 namespace {
 using namespace std::chrono_literals;
 
@@ -20,11 +22,12 @@ public:
               m_bThrough = true;
           }) {}
     ~CContender() { m_thread.join(); }
-    bool ThroughSoon() {
-        for (int i = 0; i < 10 && !m_bThrough; ++i) {
-            std::this_thread::sleep_for(5ms);
-        }
-        return m_bThrough;
+    // Whether the contender gets the lock (it may wait as long as the watchdog allows).
+    ::testing::AssertionResult GetsThrough() { return qeltest::WaitUntil([this] { return m_bThrough.load(); }); }
+    // Whether the contender is still kept out after a while.
+    bool KeptOut() {
+        std::this_thread::sleep_for(50ms);
+        return !m_bThrough;
     }
 
 private:
@@ -38,11 +41,11 @@ TEST(ThreadLock, IsRecursiveForItsHolderAndExcludesOthers) {
     lock.Lock();
     {
         CContender contender(lock);
-        EXPECT_FALSE(contender.ThroughSoon());
+        EXPECT_TRUE(contender.KeptOut());
         lock.Unlock();
-        EXPECT_FALSE(contender.ThroughSoon());
+        EXPECT_TRUE(contender.KeptOut());
         lock.Unlock();
-        EXPECT_TRUE(contender.ThroughSoon());
+        EXPECT_TRUE(contender.GetsThrough());
     }
 }
 
@@ -54,9 +57,9 @@ TEST(ThreadLockHandle, ReleasesEveryAcquisitionAtTheEndOfItsScope) {
         handle.Lock();
         EXPECT_EQ(handle.GetLockCount(), 2);
         contender = std::make_unique<CContender>(lock);
-        EXPECT_FALSE(contender->ThroughSoon());
+        EXPECT_TRUE(contender->KeptOut());
     }
-    EXPECT_TRUE(contender->ThroughSoon());
+    EXPECT_TRUE(contender->GetsThrough());
 }
 
 TEST(ThreadLockHandle, WithoutAutoLockHoldsNothingAndAnExtraUnlockIsHarmless) {
@@ -69,6 +72,6 @@ TEST(ThreadLockHandle, WithoutAutoLockHoldsNothingAndAnExtraUnlockIsHarmless) {
     held.Unlock();
     EXPECT_EQ(held.GetLockCount(), 0);
     CContender contender(lock);
-    EXPECT_TRUE(contender.ThroughSoon());
+    EXPECT_TRUE(contender.GetsThrough());
 }
 }  // namespace

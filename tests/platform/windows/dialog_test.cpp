@@ -1,7 +1,7 @@
 // Dialogs from templates: dialog units, WM_INITDIALOG, the dialog manager's keys.
 #include <gtest/gtest.h>
 
-#include "pump.h"
+#include "recording_window.h"
 #include "test_template.h"
 
 using namespace qeltest;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "win32/window_frame.h"
-#include "pump.h"
-#include "support/TempDir.h"
+#include "recording_window.h"
+#include "support/temp_dir.h"
 
 using namespace qeltest;
 
@@ -46,7 +46,9 @@ TEST(Frame, ProgressBarColoursReadBackFromTheSavedFrame) {
     SendMessageA(bar, PBM_SETPOS, 150, 0);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 100);
     UpdateWindow(parent);
-    EXPECT_EQ(qel::CopyWindowFrame(parent).At(21 + 199, 36), qel::SurfacePixel(kBar));
+    frame = qel::CopyWindowFrame(parent);
+    ASSERT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.At(21 + 199, 36), qel::SurfacePixel(kBar));
     DestroyWindow(parent);
 }
 
@@ -56,6 +58,8 @@ TEST(Frame, PixelsOutsideTheWindowRegionAreSavedTransparent) {
     SetWindowRgn(window, CreateRectRgn(0, 20, 120, 72), TRUE);
     UpdateWindow(window);
     qel::Surface frame = SavedFrame(window, dir);
+    ASSERT_EQ(frame.width, 120);
+    ASSERT_EQ(frame.height, 80);
     EXPECT_EQ(frame.At(10, 10) >> 24, 0u);
     EXPECT_EQ(frame.At(10, 30), qel::SurfacePixel(GetSysColor(COLOR_BTNFACE)));
     EXPECT_EQ(frame.At(10, 75) >> 24, 0u);
@@ -72,7 +76,7 @@ LRESULT CALLBACK TitleProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     FillRect(hdc, &all, white);
     DeleteObject(white);
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
-                             DRAFT_QUALITY, VARIABLE_PITCH, "\xCB\xCE\xCC\xE5");
+                             DRAFT_QUALITY, VARIABLE_PITCH, qel::kSongFace);
     HGDIOBJ old = SelectObject(hdc, font);
     SetTextColor(hdc, RGB(0, 0, 0));
     SetBkMode(hdc, TRANSPARENT);
@@ -96,6 +100,8 @@ TEST(Frame, CjkTitleRunsPastItsRectangleOnOneLine) {
                                   nullptr, nullptr);
     UpdateWindow(window);
     qel::Surface frame = qel::CopyWindowFrame(window);
+    ASSERT_EQ(frame.width, 400);
+    ASSERT_EQ(frame.height, 200);
     auto darkIn = [&frame](int x0, int y0, int x1, int y1) {
         int dark = 0;
         for (int y = y0; y < y1; ++y) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "win32/window_frame.h"
-#include "pump.h"
+#include "recording_window.h"
 #include "test_template.h"
 
 using namespace qeltest;
@@ -12,13 +12,11 @@ namespace {
 
 constexpr UINT WM_TEST_MARK = WM_APP + 7;
 
-// Keys are handled in the order they were injected: a posted mark after them says they are done.
-template <typename Dialog>
-void InjectKeysAndWait(Dialog& dialog, std::initializer_list<UINT> keys) {
-    for (UINT key : keys) ASSERT_TRUE(qel::InjectKey(key));
-    dialog.m_marks = 0;
-    dialog.PostMessage(WM_TEST_MARK);
-    ASSERT_TRUE(PumpUntil([&] { return dialog.m_marks == 1; }));
+// Keys are handled in the order they were injected: the pump's mark behind them says they are done.
+::testing::AssertionResult InjectKeysAndPump(std::initializer_list<UINT> keys) {
+    for (UINT key : keys)
+        if (!qel::InjectKey(key)) return ::testing::AssertionFailure() << "key " << key << " was not injected";
+    return PumpPastMark();
 }
 
 class CPlainDialog : public CDialog {
@@ -116,12 +114,12 @@ TEST_F(FrameworkTest, APlainDialogHidesOnEscapeAndTakesEnterAsOk) {
     CPlainDialog dialog;
     ASSERT_TRUE(dialog.Create(kTemplateId, nullptr));
     dialog.ShowWindow(SW_SHOW);
-    InjectKeysAndWait(dialog, {VK_ESCAPE});
+    ASSERT_TRUE(InjectKeysAndPump({VK_ESCAPE}));
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_TRUE(::IsWindow(dialog.m_hWnd));  // hidden, not destroyed
 
     dialog.ShowWindow(SW_SHOW);
-    InjectKeysAndWait(dialog, {VK_RETURN});
+    ASSERT_TRUE(InjectKeysAndPump({VK_RETURN}));
     EXPECT_EQ(dialog.m_okCount, 1);
     EXPECT_FALSE(dialog.IsWindowVisible());
 }
@@ -130,7 +128,7 @@ TEST_F(FrameworkTest, ADialogThatSwallowsEscapeAndIgnoresOkStaysShown) {
     CSwallowingDialog dialog;
     ASSERT_TRUE(dialog.Create(kTemplateId, nullptr));
     dialog.ShowWindow(SW_SHOW);
-    InjectKeysAndWait(dialog, {VK_ESCAPE, VK_RETURN});
+    ASSERT_TRUE(InjectKeysAndPump({VK_ESCAPE, VK_RETURN}));
     EXPECT_TRUE(dialog.IsWindowVisible());
     EXPECT_EQ(dialog.m_okCount, 1);  // Enter reached OnOK, which does nothing
 }
@@ -150,14 +148,16 @@ TEST_F(FrameworkTest, BoundControlsClicksAndTimersGoThroughTheMessageMap) {
     EXPECT_GE(dialog.m_btGo.m_paints, 1);  // the derived class painted the button itself
     RECT button;
     ::GetWindowRect(dialog.m_btGo.m_hWnd, &button);
-    RECT frame;
-    dialog.GetWindowRect(&frame);
-    EXPECT_EQ(qel::CopyWindowFrame(dialog.m_hWnd).At(button.left - frame.left + 3, button.top - frame.top + 3),
-              qel::SurfacePixel(RGB(255, 0, 0)));
+    RECT window;
+    dialog.GetWindowRect(&window);
+    qel::Surface frame = qel::CopyWindowFrame(dialog.m_hWnd);
+    ASSERT_EQ(frame.width, window.right - window.left);
+    ASSERT_EQ(frame.height, window.bottom - window.top);
+    EXPECT_EQ(frame.At(button.left - window.left + 3, button.top - window.top + 3), qel::SurfacePixel(RGB(255, 0, 0)));
     EXPECT_EQ(dialog.m_ticks.front(), 10u);
     dialog.KillTimer(10);
     size_t ticks = dialog.m_ticks.size();
-    PumpFor(80);
+    PumpFor(std::chrono::milliseconds(80));  // several intervals
     EXPECT_EQ(dialog.m_ticks.size(), ticks);
 
     dialog.m_progress.SetPos(40);

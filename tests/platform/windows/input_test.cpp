@@ -1,7 +1,7 @@
 // Injected clicks and keys: hit testing through regions, buttons, focus.
 #include <gtest/gtest.h>
 
-#include "pump.h"
+#include "recording_window.h"
 
 using namespace qeltest;
 
@@ -37,9 +37,9 @@ TEST_F(InputTest, PressAndReleaseOutsideTheButtonIsNoClick) {
     HWND parent = Keep(MakeRecordingWindow(200, 200, 200, 100));
     HWND button = CreateWindowExA(0, "Button", "Go", WS_CHILD | WS_VISIBLE, 20, 30, 60, 20, parent,
                                   reinterpret_cast<HMENU>(77), nullptr, nullptr);
-    qel::InjectMouseButton(qel::ScreenPointOf(button, POINT{5, 5}), true);
-    qel::InjectMouseButton(qel::ScreenPointOf(parent, POINT{150, 80}), false);  // captured: still the button's
-    PumpFor(50);
+    ASSERT_TRUE(qel::InjectMouseButton(qel::ScreenPointOf(button, POINT{5, 5}), true));
+    ASSERT_TRUE(qel::InjectMouseButton(qel::ScreenPointOf(parent, POINT{150, 80}), false));  // captured: still the button's
+    ASSERT_TRUE(PumpPastMark());
     EXPECT_EQ(CountOf(WM_COMMAND), 0u);
     EXPECT_EQ(GetCapture(), nullptr);
 }

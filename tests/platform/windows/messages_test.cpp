@@ -5,9 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "pump.h"
+#include "recording_window.h"
 
 using namespace qeltest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(MessagesTest, TimerFiresUntilKilled) {
     }
     ASSERT_TRUE(KillTimer(m_hwnd, 7));
     size_t fired = CountOf(WM_TIMER);
-    PumpFor(100);
+    PumpFor(100ms);  // five intervals
     EXPECT_EQ(CountOf(WM_TIMER), fired);
     EXPECT_FALSE(KillTimer(m_hwnd, 7));
 }
@@ -41,11 +42,11 @@ TEST_F(MessagesTest, TimerFiresUntilKilled) {
 TEST_F(MessagesTest, BusyThreadGetsOneTimerMessagePerTimer) {
     SetTimer(m_hwnd, 1, 10, nullptr);
     SetTimer(m_hwnd, 2, 10, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    std::this_thread::sleep_for(120ms);  // the thread is busy for twelve intervals
     MSG msg;
     std::vector<WPARAM> ids;
     while (PeekMessageA(&msg, m_hwnd, WM_TIMER, WM_TIMER, PM_REMOVE)) ids.push_back(msg.wParam);
-    EXPECT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], ids[1]);
 }
 
@@ -53,7 +54,7 @@ TEST_F(MessagesTest, BusyThreadGetsOneTimerMessagePerTimer) {
 TEST_F(MessagesTest, PostedMessagesComeBeforeTimers) {
     ValidateRect(m_hwnd, nullptr);  // no WM_PAINT in between
     SetTimer(m_hwnd, 1, 10, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(30ms);  // the timer is due
     PostMessageA(m_hwnd, WM_APP, 0, 0);
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
@@ -66,24 +67,31 @@ TEST_F(MessagesTest, SetTimerAgainRestartsWithTheNewInterval) {
     SetTimer(m_hwnd, 5, 5000, nullptr);
     auto start = std::chrono::steady_clock::now();
     SetTimer(m_hwnd, 5, 30, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(WM_TIMER) == 1; }, 1000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(WM_TIMER) == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
 
     Log().clear();
     SetTimer(m_hwnd, 5, 80, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(50ms);  // of the 80 ms, without pumping
     auto restarted = std::chrono::steady_clock::now();
     SetTimer(m_hwnd, 5, 80, nullptr);  // the 50 ms already waited no longer count
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(WM_TIMER) == 1; }, 1000));
-    EXPECT_GE(std::chrono::steady_clock::now() - restarted, std::chrono::milliseconds(75));
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(WM_TIMER) == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - restarted, 75ms);
 }
 
+// A destroyed window's messages never reach a procedure, so the queue itself must show that
+// its timer is gone: once a timer set after it is due, no WM_TIMER is due but that one.
 TEST_F(MessagesTest, DestroyingTheWindowEndsItsTimers) {
     HWND other = MakeRecordingWindow(0, 0, 10, 10);
-    SetTimer(other, 1, 10, nullptr);
+    ASSERT_NE(SetTimer(other, 1, 10, nullptr), 0u);
     DestroyWindow(other);
-    PumpFor(60);
-    EXPECT_EQ(CountOf(WM_TIMER, other), 0u);
+    ASSERT_NE(SetTimer(m_hwnd, 2, 10, nullptr), 0u);
+    MSG msg;
+    auto timerDue = [&] { return PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE; };
+    ASSERT_TRUE(WaitUntil(timerDue));
+    EXPECT_NE(msg.hwnd, other) << "the destroyed window's timer is still due";
+    ASSERT_TRUE(KillTimer(m_hwnd, 2));
+    EXPECT_FALSE(timerDue()) << "a WM_TIMER of window " << msg.hwnd << " is still due";
 }
 
 TEST_F(MessagesTest, MessagesPostedFromAnotherThreadArriveInOrder) {
@@ -91,7 +99,7 @@ TEST_F(MessagesTest, MessagesPostedFromAnotherThreadArriveInOrder) {
     std::thread poster([hwnd = m_hwnd] {
         for (int i = 0; i < kCount; ++i) PostMessageA(hwnd, WM_APP + 1, static_cast<WPARAM>(i), 0);
     });
-    bool arrived = PumpUntil([&] { return CountOf(WM_APP + 1) == kCount; });
+    auto arrived = PumpUntil([&] { return CountOf(WM_APP + 1) == kCount; });
     poster.join();
     ASSERT_TRUE(arrived);
     WPARAM expected = 0;
@@ -104,14 +112,10 @@ TEST_F(MessagesTest, MessagesPostedFromAnotherThreadArriveInOrder) {
 
 TEST_F(MessagesTest, SendMessageFromAnotherThreadRunsOnTheWindowsThread) {
     std::atomic<LRESULT> answer{0};
-    // The sent message is handled inside the window thread's GetMessageA, which then waits on:
-    // the sender wakes the loop with a post once it holds the answer.
-    std::thread sender([&answer, hwnd = m_hwnd] {
-        answer = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
-        PostMessageA(hwnd, WM_NULL, 0, 0);
-    });
+    // The sent message is handled while the window's thread takes messages from its queue.
+    std::thread sender([&answer, hwnd = m_hwnd] { answer = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0); });
     SetWindowTextA(m_hwnd, "four");
-    bool done = PumpUntil([&] { return answer != 0; }, 2000);
+    auto done = PumpUntil([&] { return answer != 0; });
     sender.join();
     ASSERT_TRUE(done);
     EXPECT_EQ(answer, 4);

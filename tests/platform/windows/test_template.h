@@ -27,7 +27,7 @@ inline const DLGTEMPLATEEX kTestTemplate = [] {
     t.pointsize = 9;
     t.weight = 400;
     t.charset = 134;
-    t.typeface = "\xCB\xCE\xCC\xE5";
+    t.typeface = qel::kSongFace;
     t.items = kTestItems;
     t.cDlgItems = 3;
     return t;

@@ -1,4 +1,4 @@
-#include "bmp_fixture.h"
+#include "bmp_file_builder.h"
 
 namespace gditest {
 namespace {

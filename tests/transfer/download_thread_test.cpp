@@ -1,8 +1,8 @@
 // What the worker makes of a response: stored as the package, or refused with its cause.
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
-#include "transfer/DownLoadProbe.h"
+#include "support/temp_dir.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;

@@ -1,41 +1,15 @@
-// Test helpers: the calling thread's message loop, run until a condition holds or a
-// watchdog timer fires (so that a test fails instead of hanging), and a recording window.
+// A top-level test window that records the timer, command, input and WM_APP messages it
+// gets, in one log for the thread (Log()); with the shared message loop for tests. Use on the
+// thread that runs the tests.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "afx/afx.h"
+#include "support/message_pump.h"
 
 namespace qeltest {
 
-// Pumps as the framework does (pre-translation, then dispatch) until done() is true or
-// timeoutMs have passed; returns done().
-inline bool PumpUntil(const std::function<bool()>& done, UINT timeoutMs = 3000) {
-    static thread_local bool fired;
-    fired = false;
-    UINT_PTR watchdog = SetTimer(nullptr, 0, timeoutMs, [](HWND, UINT, UINT_PTR, DWORD) { fired = true; });
-    MSG msg;
-    while (!done() && !fired) {
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (!AfxPreTranslateMessage(&msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    KillTimer(nullptr, watchdog);
-    return done();
-}
-
-// Pumps for a while whatever happens.
-inline void PumpFor(UINT ms) {
-    PumpUntil([] { return false; }, ms);
-}
-
-// A top-level window of a registered class that records the messages it gets.
 struct Recorded {
     HWND hwnd;
     UINT message;

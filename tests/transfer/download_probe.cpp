@@ -1,4 +1,4 @@
-#include "transfer/DownLoadProbe.h"
+#include "transfer/download_probe.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <string>
 
-#include "support/Tasks.h"
-#include "support/TempDir.h"
+#include "support/tasks.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 #include "transfer/DownLoadThread.h"
 

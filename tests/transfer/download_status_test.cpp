@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "transfer/DownLoadProbe.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;

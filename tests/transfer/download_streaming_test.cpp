@@ -4,9 +4,10 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
-#include <thread>
 
-#include "transfer/DownLoadProbe.h"
+#include "support/sanitizers.h"
+#include "support/wait.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;
@@ -16,11 +17,7 @@ class DownLoadStreaming : public DownLoadTest {};
 
 // A sanitizer's shadow memory and its quarantine of freed blocks count as resident memory:
 // there the growth says nothing about the worker.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kResidentMemoryIsMeaningful = false;
-#else
-constexpr bool kResidentMemoryIsMeaningful = true;
-#endif
+constexpr bool kResidentMemoryIsMeaningful = !kUnderSanitizer;
 
 TEST_F(DownLoadStreaming, TwoHundredMebibytesAreOnDiskDuringAStallAndMemoryStaysFlat) {
     const uint64_t MiB = 1ull << 20;
@@ -33,13 +30,13 @@ TEST_F(DownLoadStreaming, TwoHundredMebibytesAreOnDiskDuringAStallAndMemoryStays
     CProbedDownLoadThread thread;
     thread.m_pDownLoadRequest = &m_request;
     ASSERT_TRUE(thread.StartThead());
-    auto deadline = std::chrono::steady_clock::now() + 300s;
-    while (FileSizeOrMinusOne(Temp()) < static_cast<long long>(199 * MiB) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_GE(FileSizeOrMinusOne(Temp()), static_cast<long long>(199 * MiB));
+    // The server stalls once it has sent 200 MiB; all but the worker's last, unfilled block
+    // then reaches the disk.
+    ASSERT_TRUE(WaitUntil([&] { return m_server.BytesSent("/stream") >= 200 * MiB; }, 120s))
+        << m_server.BytesSent("/stream") << " bytes sent";
     EXPECT_EQ(m_server.BytesSent("/stream"), 200 * MiB);
+    EXPECT_TRUE(WaitUntil([&] { return FileSizeOrMinusOne(Temp()) >= static_cast<long long>(199 * MiB); }))
+        << "the temporary file holds " << FileSizeOrMinusOne(Temp()) << " bytes";
     long grownKiB = ResidentKiB() - baseKiB;
     if (kResidentMemoryIsMeaningful) {
         EXPECT_LT(grownKiB, 16 * 1024) << "resident memory grew by " << grownKiB << " KiB";
@@ -56,7 +53,12 @@ bool HasFreeSpace(const std::string& path, uint64_t bytes) {
     return statvfs(path.c_str(), &info) == 0 && static_cast<uint64_t>(info.f_bavail) * info.f_frsize > bytes;
 }
 
+// Sizes past 32 bits are a matter of the code, not of its threads or its memory: the plain
+// build alone runs this long transfer.
 TEST_F(DownLoadStreaming, AFileOfFourGibibytesOrMoreDownloadsWhole) {
+    if (kUnderSanitizer) {
+        GTEST_SKIP() << "the download of 4 GiB runs in the plain build only";
+    }
     const uint64_t size = (4ull << 30) + 4097;
     if (!HasFreeSpace(m_dir.path().string(), size + (1ull << 30))) {
         GTEST_SKIP() << "not enough free space for a file of " << size << " bytes";
@@ -67,7 +69,12 @@ TEST_F(DownLoadStreaming, AFileOfFourGibibytesOrMoreDownloadsWhole) {
     thread.m_pDownLoadRequest = &m_request;
     ASSERT_TRUE(thread.StartThead());
     WORD wHighest = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
     while (!thread.WaitForEnd(100)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "watchdog: the download did not end within 240 s";
+            break;
+        }
         tagDownLoadStatus status = Snapshot(thread);
         EXPECT_LE(status.wProgress, 100);
         wHighest = std::max(wHighest, status.wProgress);

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/TempDir.h"
-#include "transfer/DownLoadProbe.h"
+#include "support/temp_dir.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;

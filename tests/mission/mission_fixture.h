@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "mission/DownLoadMission.h"
-#include "support/MessagePump.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/temp_dir.h"
 #include "win32/windows.h"
 
 namespace qeltest {
@@ -25,13 +25,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the window from template 10000 and shows it, as the service does.
+    // Makes the window from template IDD_DOWNLOAD_MISSION and shows it, as the service does.
     void MakeWindow(bool show = true);
     HWND Window() const { return m_pMission->GetSafeHwnd(); }
     HWND Control(int id) const { return ::GetDlgItem(Window(), id); }
     bool ControlVisible(int id) const { return IsWindowVisible(Control(id)) != FALSE; }
     // The last frame's colour at a client point of the window (COLORREF), or of a control.
     COLORREF ClientPixel(int x, int y) const;
+    // The last frame's client area, its pixel (0, 0) at the client's top-left.
+    qel::Surface ClientFrame() const;
     COLORREF ControlPixel(int id, int x, int y) const;
     POINT ScreenPoint(int clientX, int clientY) const;
     // The centre of a control in screen coordinates.

@@ -1,4 +1,4 @@
-#include "MissionFixture.h"
+#include "mission_fixture.h"
 
 #include <unistd.h>
 
@@ -25,7 +25,7 @@ void MissionTest::SetUp() {
 void MissionTest::TearDown() {
     if (m_pMission && m_pMission->GetSafeHwnd()) m_pMission->DestroyWindow();
     m_pMission.reset();
-    PumpFor(10);
+    EXPECT_TRUE(PumpPastMark());
     if (!m_previousDirectory.empty()) std::filesystem::current_path(m_previousDirectory);
     m_dir.reset();
 }
@@ -42,7 +42,7 @@ void MissionTest::MakeWindow(bool show) {
 void MissionTest::Repaint() {
     ::InvalidateRect(Window(), nullptr, FALSE);
     ::UpdateWindow(Window());
-    PumpFor(20);
+    EXPECT_TRUE(PumpPastMark());
 }
 
 POINT MissionTest::ScreenPoint(int clientX, int clientY) const {
@@ -60,6 +60,20 @@ COLORREF MissionTest::ClientPixel(int x, int y) const {
     EXPECT_TRUE(fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height) << x << "," << y;
     if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) return 0xFFFFFFFF;
     return qel::PixelColor(frame.At(fx, fy));
+}
+
+qel::Surface MissionTest::ClientFrame() const {
+    qel::Surface frame = qel::CopyWindowFrame(Window());
+    RECT window, client;
+    GetWindowRect(Window(), &window);
+    GetClientRect(Window(), &client);
+    POINT origin = ScreenPoint(0, 0);
+    int left = origin.x - window.left, top = origin.y - window.top;
+    qel::Surface area;
+    area.Resize(client.right, client.bottom);
+    for (int y = 0; y < client.bottom && top + y < frame.height; ++y)
+        for (int x = 0; x < client.right && left + x < frame.width; ++x) area.At(x, y) = frame.At(left + x, top + y);
+    return area;
 }
 
 COLORREF MissionTest::ControlPixel(int id, int x, int y) const {

@@ -7,7 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "transfer/DownLoadProbe.h"
+#include "support/wait.h"
+#include "transfer/download_probe.h"
 
 namespace {
 using namespace qeltest;
@@ -17,13 +18,12 @@ namespace fs = std::filesystem;
 class DownLoadCancel : public DownLoadTest {
 protected:
     // Starts the worker and waits until its snapshot says nStatus.
-    void StartAndWaitFor(CProbedDownLoadThread& thread, int32_t nStatus) {
+    ::testing::AssertionResult StartAndWaitFor(CProbedDownLoadThread& thread, int32_t nStatus) {
         thread.m_pDownLoadRequest = &m_request;
-        ASSERT_TRUE(thread.StartThead());
-        for (int i = 0; i < 6000 && Snapshot(thread).nStatus != nStatus; ++i) {
-            std::this_thread::sleep_for(5ms);
-        }
-        ASSERT_EQ(Snapshot(thread).nStatus, nStatus);
+        if (!thread.StartThead()) return ::testing::AssertionFailure() << "the worker did not start";
+        ::testing::AssertionResult reached = WaitUntil([&] { return Snapshot(thread).nStatus == nStatus; });
+        if (!reached) reached << "; the status is " << Snapshot(thread).nStatus << ", not " << nStatus;
+        return reached;
     }
 
     // Cancels with a watchdog far above the time it should take; true when it returned.
@@ -40,12 +40,11 @@ protected:
         return false;
     }
 
+    // Called once the cancel has returned: no hook runs after it, up to the end of the thread.
     void ExpectNoHookRunsAgain(CProbedDownLoadThread& thread) {
-        pid_t tid = thread.m_tid;
-        EXPECT_TRUE(TaskGoneSoon(tid)) << "the worker's thread is still there";
         int nHooks = thread.m_nHooks;
-        std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(thread.m_nHooks, nHooks);
+        EXPECT_TRUE(TaskGoneSoon(thread.m_tid)) << "the worker's thread is still there";
+        EXPECT_EQ(thread.m_nHooks, nHooks) << "a hook ran after the cancel returned";
         EXPECT_FALSE(thread.IsRuning());
     }
 };
@@ -56,11 +55,9 @@ TEST_F(DownLoadCancel, AStalledBodyIsCancelledPromptlyAndLeavesNoTemporaryFile) 
     m_server.Serve("/stall", stall);
     Request("/stall");
     CProbedDownLoadThread thread;
-    StartAndWaitFor(thread, DownLoadStatus_Transferring);
-    while (FileSizeOrMinusOne(Temp()) < 290000) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(fs::exists(Temp()));
+    ASSERT_TRUE(StartAndWaitFor(thread, DownLoadStatus_Transferring));
+    ASSERT_TRUE(WaitUntil([&] { return FileSizeOrMinusOne(Temp()) >= 290000; }))
+        << "the temporary file holds " << FileSizeOrMinusOne(Temp()) << " bytes";
 
     EXPECT_TRUE(CancelWithin(thread, 20s));
     EXPECT_FALSE(fs::exists(Temp()));
@@ -74,10 +71,8 @@ TEST_F(DownLoadCancel, AServerThatNeverAnswersIsCancelledPromptly) {
     m_server.Serve("/silent", silent);
     Request("/silent");
     CProbedDownLoadThread thread;
-    StartAndWaitFor(thread, DownLoadStatus_Connecting);
-    while (m_server.Requests("/silent") == 0) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(StartAndWaitFor(thread, DownLoadStatus_Connecting));
+    ASSERT_TRUE(WaitUntil([&] { return m_server.Requests("/silent") > 0; }));
     EXPECT_TRUE(CancelWithin(thread, 20s));
     EXPECT_FALSE(fs::exists(Temp()));
     ExpectNoHookRunsAgain(thread);
@@ -98,10 +93,13 @@ TEST_F(DownLoadCancel, SnapshotsFromAnotherThreadDuringATransferSeeAnOrderlyProg
             std::this_thread::sleep_for(1ms);
         }
     });
-    ASSERT_TRUE(thread.StartThead());
-    ASSERT_TRUE(thread.WaitForEnd(120000));
+    // The observer is joined before any assertion can leave the test.
+    bool bStarted = thread.StartThead();
+    bool bEnded = bStarted && thread.WaitForEnd(120000);
     bDone = true;
     observer.join();
+    ASSERT_TRUE(bStarted);
+    ASSERT_TRUE(bEnded);
 
     WORD wLast = 0;
     int32_t nLast = DownLoadStatus_Idle;
