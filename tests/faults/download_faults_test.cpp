@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "faults/fault_fixture.h"
+#include "support/wait.h"
 #include "faults/fault_server.h"
 #include "support/http_server.h"
 
@@ -135,7 +136,7 @@ TEST_F(DownloadFaults, ASigkillMidDownloadLeavesAtMostTheTemporaryFileAndTheNext
     FaultServer stalled({ kBodySize, 100000, End::Stall });
     auto fetch = Fetch(stalled.Url("/pkg.zip"));
     std::string temporary = Target() + ".DTM";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(temporary) && fs::file_size(temporary) >= 90000; }, kWatchdogMs))
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(temporary) && fs::file_size(temporary) >= 90000; }, Milliseconds(kWatchdogMs)))
         << "the transfer never stored 90000 bytes";
     fetch->Signal(SIGKILL);
     ASSERT_TRUE(fetch->WaitForExit(kWatchdogMs));

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "faults/fault_fixture.h"
+#include "support/wait.h"
 #include "support/http_server.h"
 #include "support/zip_builder.h"
 
@@ -111,7 +112,7 @@ TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionRepl
         }
         return false;
     };
-    ASSERT_TRUE(WaitUntil(halfWritten, kWatchdogMs)) << "no entry was seen half written: " << extract->Out();
+    ASSERT_TRUE(WaitUntil(halfWritten, Milliseconds(kWatchdogMs))) << "no entry was seen half written: " << extract->Out();
     extract->Signal(SIGKILL);
     ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
     ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();

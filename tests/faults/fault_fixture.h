@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "faults/fault_process.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 
 namespace qeltest {
 // Faults set up for one child before it starts.

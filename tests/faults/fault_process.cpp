@@ -5,11 +5,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -88,7 +87,7 @@ bool FaultProcess::Running() { return m_pid > 0 && !m_reaped && !Reap(WNOHANG); 
 
 bool FaultProcess::WaitForExit(int timeoutMs) {
     if (m_pid <= 0) return false;
-    if (WaitUntil([this] { return !Running(); }, timeoutMs)) return true;
+    if (WaitUntil([this] { return !Running(); }, Milliseconds(timeoutMs))) return true;
     kill(m_pid, SIGKILL);
     Reap(0);
     return false;
@@ -108,12 +107,4 @@ std::string FaultProcess::LastLine() const {
     return out.substr(out.find_last_of('\n') + 1);  // npos + 1 is 0: the whole text
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 }  // namespace qeltest

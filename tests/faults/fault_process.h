@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,4 @@ private:
     int m_termSignal { 0 };
     std::string m_outputStem;
 };
-
-// Checks the condition every 2 ms until it holds (true) or timeoutMs have passed (false).
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 }  // namespace qeltest

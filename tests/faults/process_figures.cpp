@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/Tasks.h"
+#include "support/tasks.h"
 
 namespace qeltest {
 std::string ProcessFigures::Describe() const {

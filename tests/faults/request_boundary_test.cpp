@@ -10,9 +10,9 @@
 #include "interface/IDownLoadService.h"
 #include "mission/MissionRegistry.h"
 #include "service/ModuleEntry.h"
-#include "support/MessagePump.h"
-#include "support/Tasks.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/tasks.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 #include "win32/windows.h"
 
@@ -100,10 +100,10 @@ TEST_P(RequestBoundary, TextFieldsAtAndPastTheirWidth) {
     m_service->AddDownLoadRequest(1, &request);
     if (row.admitted) {
         EXPECT_TRUE(WindowMade());
-        EXPECT_TRUE(qeltest::PumpUntil([&] { return m_server.Requests(path) == 1; }, kWaitMs))
+        EXPECT_TRUE(qeltest::PumpUntil([&] { return m_server.Requests(path) == 1; }, qeltest::Milliseconds(kWaitMs)))
             << "the admitted request never reached the server";
     } else {
-        qeltest::PumpFor(400);
+        qeltest::PumpFor(qeltest::Milliseconds(400));
         EXPECT_FALSE(WindowMade()) << "a record without a terminator was admitted";
         EXPECT_EQ(m_server.Requests(path), 0);
         EXPECT_FALSE(fs::exists(m_save)) << "the refused request made its save directory";
@@ -136,12 +136,12 @@ TEST_F(CombinedPathBoundary, TheTemporaryNameFitsOrTheTransferFailsWithoutAFile)
         std::strcpy(request.szPackageFile, file.c_str());
         int threadsBefore = qeltest::SteadyThreadCount();
         m_service->AddDownLoadRequest(1, &request);
-        ASSERT_TRUE(qeltest::PumpUntil([&] { return m_server.Requests(path) == 1; }, kWaitMs));
+        ASSERT_TRUE(qeltest::PumpUntil([&] { return m_server.Requests(path) == 1; }, qeltest::Milliseconds(kWaitMs)));
         if (length == 259) {
-            EXPECT_TRUE(qeltest::PumpUntil([&] { return fs::exists(m_save + "/" + file); }, kWaitMs));
+            EXPECT_TRUE(qeltest::PumpUntil([&] { return fs::exists(m_save + "/" + file); }, qeltest::Milliseconds(kWaitMs)));
             EXPECT_TRUE(qeltest::FileHoldsPattern(m_save + "/" + file, 20000));
         } else {
-            EXPECT_TRUE(qeltest::PumpUntil([&] { return qeltest::ThreadCount() <= threadsBefore; }, kWaitMs))
+            EXPECT_TRUE(qeltest::PumpUntil([&] { return qeltest::ThreadCount() <= threadsBefore; }, qeltest::Milliseconds(kWaitMs)))
                 << "the worker did not end";
             EXPECT_TRUE(fs::is_empty(m_save)) << "a file was made under a cut name";
         }
