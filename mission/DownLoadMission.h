@@ -40,8 +40,21 @@ public:
     // Stops the transfers of occupied slots without touching the window, for the module's
     // detach.
     void StopTransfers();
+    // The notice text shared by both slots (not painted).
+    const CString& GetNotice() const { return m_strNotice; }
     // Forgets the sink, so that no report reaches a service that has gone.
     void DetachMissionSink() { m_pDownLoadMissionSink = nullptr; }
+
+    // The post-download step, called at the end of every tick of a busy slot with the slot's
+    // request copy, the tick's snapshot and the worker's final path. Nothing while the
+    // transfer runs; a finished game package is installed and announced, a lobby update is
+    // installed and the process ends, the lobby installer is started and the process ends; a
+    // failed transfer is released or held as its request says. A failed installation releases
+    // the slot, sets the installation error notice and reports 4. No exception leaves it.
+    void ConcludeDownLoad(const tagDownLoadRequest* pDownLoadRequest, const tagDownLoadStatus* pDownLoadStatus,
+                          const char* pszTargetFile);
+    // Stops both timers, tells the user to log in again and ends the process.
+    [[noreturn]] void FinishUpdate();
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -78,7 +91,7 @@ private:
 
     bool ReadSkinName();
     void LoadSkinImages(bool bDestroyFirst);
-    void TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUserData, const tagDownLoadRequest* pDownLoadRequest);
+    bool TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUserData, const tagDownLoadRequest* pDownLoadRequest);
     void ReleaseSlot(SlotParts slot);
     void CancelSlot(SlotParts slot);
     void ShowSlotControls(SlotParts slot, int nCmdShow);
@@ -87,6 +100,14 @@ private:
     void ClearTexts();
     void Repaint();
     void PollSlot(SlotParts slot);
+
+    // The branches of ConcludeDownLoad (install/).
+    void InstallGamePackage(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
+    void InstallLobbyUpdate(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
+    void RunLobbyInstaller(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
+    void ReleaseFailedDownLoad(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
+    void FailInstallation(const tagDownLoadRequest* pDownLoadRequest);
+    void ReportMissionFinish(int32_t nResult);
 
     HRGN m_hWindowRgn;
     DWORD m_dwServiceData1;

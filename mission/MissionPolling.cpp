@@ -1,5 +1,5 @@
 // Polling: every 300 ms each occupied slot reads its worker's snapshot, moves its bar, rebuilds
-// its title and status text and repaints the window.
+// its title and status text, repaints the window and hands the slot to ConcludeDownLoad.
 #include <cstring>
 
 #include "mission/DownLoadMission.h"
@@ -25,4 +25,5 @@ void CDownLoadMission::PollSlot(SlotParts slot) {
     slot.strTitle = MakeMissionTitle(slot.DownLoadRequest.szTitle);
     slot.strStatus.Format("%s", DownLoadStatus.szStatusText);
     Repaint();
+    ConcludeDownLoad(&slot.DownLoadRequest, &DownLoadStatus, slot.pDownLoadThread->m_szTargetFile);
 }

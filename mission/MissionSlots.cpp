@@ -15,33 +15,50 @@ constexpr WORD kFreeSlot = 0xFFFF;
 bool CDownLoadMission::StartDownLoad(DWORD dwServiceData, DWORD dwUserData, const tagDownLoadRequest* pDownLoadRequest) {
     // A kind id of 0xFFFF would read as a free slot under a running worker.
     if (pDownLoadRequest == nullptr || pDownLoadRequest->wKindID == kFreeSlot) return true;
+    bool bTaken = false;
     if (m_wKindID1 == kFreeSlot) {
-        TakeSlot(Slot1(), dwServiceData, dwUserData, pDownLoadRequest);
+        bTaken = TakeSlot(Slot1(), dwServiceData, dwUserData, pDownLoadRequest);
     } else if (m_wKindID2 == kFreeSlot) {
-        TakeSlot(Slot2(), dwServiceData, dwUserData, pDownLoadRequest);
+        bTaken = TakeSlot(Slot2(), dwServiceData, dwUserData, pDownLoadRequest);
     } else {
         m_strNotice = kMissionBusyNotice;
     }
+    // The service showed the window for this request; a drop that leaves it empty hides it.
+    if (!bTaken) HideWhenBothFree();
     return true;
 }
 
-void CDownLoadMission::TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUserData,
+// False, with the slot left free, when the request cannot be taken: a current directory that
+// does not fit the save path (which would put the ".DTM" at the root), or no worker.
+bool CDownLoadMission::TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUserData,
                                 const tagDownLoadRequest* pDownLoadRequest) {
-    slot.dwServiceData = dwServiceData;
-    slot.dwUserData = dwUserData;
     std::memcpy(&slot.DownLoadRequest, pDownLoadRequest, sizeof(tagDownLoadRequest));
-    if (slot.DownLoadRequest.szSavePath[0] == 0)
-        GetCurrentDirectoryA(sizeof(slot.DownLoadRequest.szSavePath), slot.DownLoadRequest.szSavePath);
-    slot.wKindID = slot.DownLoadRequest.wKindID;
+    if (slot.DownLoadRequest.szSavePath[0] == 0) {
+        DWORD dwLength = GetCurrentDirectoryA(sizeof(slot.DownLoadRequest.szSavePath), slot.DownLoadRequest.szSavePath);
+        if (dwLength == 0 || dwLength >= sizeof(slot.DownLoadRequest.szSavePath)) {
+            std::memset(&slot.DownLoadRequest, 0, sizeof(tagDownLoadRequest));
+            return false;
+        }
+    }
 
     // The slot's previous worker has been stopped; it goes now that a new one takes its place.
     delete slot.pDownLoadThread;
-    slot.pDownLoadThread = new CDownLoadThread();
+    slot.pDownLoadThread = nullptr;
+    try {
+        slot.pDownLoadThread = new CDownLoadThread();
+    } catch (...) {
+        std::memset(&slot.DownLoadRequest, 0, sizeof(tagDownLoadRequest));
+        return false;
+    }
+    slot.dwServiceData = dwServiceData;
+    slot.dwUserData = dwUserData;
+    slot.wKindID = slot.DownLoadRequest.wKindID;
     slot.pDownLoadThread->m_pDownLoadRequest = &slot.DownLoadRequest;
     slot.pDownLoadThread->StartThead();
 
     ShowSlotControls(slot, SW_SHOW);
     SetTimer(slot.nTimerID, 300, nullptr);
+    return true;
 }
 
 void CDownLoadMission::FinishDownLoad(const tagDownLoadRequest* pDownLoadRequest) {

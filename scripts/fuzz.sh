@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UBSan) in build-fuzz/ and
-# runs each briefly on its committed corpus. What a target compiles comes from the build's
-# description of it (build/fuzz/NAME.fuzz, written by cmake/QelFuzz.cmake), so the default
-# preset is configured first. QEL_FUZZ_SECONDS sets each run's time (default 60); the
-# arguments name the targets to run (default: all).
+# runs each on its committed corpus. What a target compiles comes from the build's description
+# of it (build/fuzz/NAME.fuzz, written by cmake/QelFuzz.cmake from tests/*/fuzz/fuzz.cmake), so
+# the default preset is configured first. QEL_FUZZ_SECONDS sets each run's time (default 60);
+# the arguments name the targets to run (default: all of them).
+#
+#   bash scripts/fuzz.sh                             every target for a minute
+#   QEL_FUZZ_SECONDS=600 bash scripts/fuzz.sh paths  a longer run of one target
+#
+# A target's name is that of its build/fuzz/NAME.fuzz. The figures of a run (executions, time,
+# cov: and ft:) are libFuzzer's last lines; new inputs go to build-fuzz/NAME/corpus and a
+# crashing input to build-fuzz/NAME/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
@@ -44,10 +51,11 @@ build_target() {
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
   [ "$failed" -eq 0 ] || { echo "fuzz.sh: $name: compilation failed" >&2; return 1; }
   clang++ -fsanitize=fuzzer,address,undefined "$out/$name/objects/"*.o "${libs[@]}" -o "$out/$name/fuzz"
-  # New inputs go to build-fuzz/NAME/corpus; the committed corpus is only read.
+  # New inputs go to build-fuzz/NAME/corpus and a crashing input to build-fuzz/NAME/; the
+  # committed corpus is only read.
   echo "== fuzz $name: ${seconds} s =="
   "$out/$name/fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$out/$name/corpus" "$corpus"
+    -artifact_prefix="$out/$name/" -print_final_stats=1 "$out/$name/corpus" "$corpus"
 }
 
 targets=("$@")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times: plain, with AddressSanitizer + UBSan, with ThreadSanitizer;
-# then fuzzes the package reader briefly. With arguments, runs only the named presets.
+# then runs every fuzz target briefly (30 s each, so that all of them stay within a few
+# minutes; QEL_FUZZ_SECONDS sets it). With arguments, runs only the named presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,5 +17,5 @@ for preset in "${presets[@]}"; do
 done
 if [ "$fuzz" -eq 1 ]; then
   echo "== fuzz =="
-  QEL_FUZZ_SECONDS="${QEL_FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
+  QEL_FUZZ_SECONDS="${QEL_FUZZ_SECONDS:-30}" bash scripts/fuzz.sh
 fi

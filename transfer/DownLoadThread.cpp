@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "transfer/DownLoadTexts.h"
+#include "transfer/FirstBlock.h"
 #include "win32/cp936.h"
 #include "win32/crt.h"
 #include "win32/files.h"
@@ -10,18 +11,10 @@
 namespace {
 // The size of the block read per step and of the first block that is checked.
 constexpr UINT kBlockSize = 4096;
-// A first block shorter than this is no package.
-constexpr UINT kMinFirstBlock = 22;
-constexpr char kHtmlTag[] = "<html>";
-constexpr char kHtmlDoctype[] = "<!DOCTYPE HTML PUBLIC";
 constexpr DWORD kOpenFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_ASCII;
 
 // The plain failure value with which the response checks refuse a response.
 struct ResponseRefused {};
-
-bool StartsWith(const BYTE* cbBuffer, const char* pszPrefix, size_t nLength) {
-    return std::memcmp(cbBuffer, pszPrefix, nLength) == 0;
-}
 }  // namespace
 
 CDownLoadThread::CDownLoadThread() : m_InternetSession(nullptr, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0) {}
@@ -158,13 +151,7 @@ void CDownLoadThread::CheckResponseStatus() {
 }
 
 void CDownLoadThread::CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount) {
-    if (uReadCount < kMinFirstBlock) {
-        throw ResponseRefused {};
-    }
-    if (StartsWith(cbBuffer, kHtmlTag, sizeof(kHtmlTag) - 1)) {
-        throw ResponseRefused {};
-    }
-    if (StartsWith(cbBuffer, kHtmlDoctype, sizeof(kHtmlDoctype) - 1)) {
+    if (!IsAcceptableFirstBlock(cbBuffer, uReadCount)) {
         throw ResponseRefused {};
     }
 }

@@ -97,6 +97,9 @@ public:
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // A message box owned by this window; with no caption, the application's name
+    // (AfxGetAppName). Returns the button chosen.
+    int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // The message being handled, for Default().
     static const MSG* GetCurrentMessage();

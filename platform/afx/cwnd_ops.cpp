@@ -1,6 +1,7 @@
 // CWnd's thin wrappers of the window calls.
 #include "afx/cwnd.h"
 #include "afx/dc.h"
+#include "afx/winthread.h"
 
 BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
@@ -132,4 +133,8 @@ int CWnd::ReleaseDC(CDC* pDC) {
     HDC hdc = pDC->m_hDC;
     pDC->m_hDC = nullptr;  // a temporary object: it forgets the handle, the window lets it go
     return ::ReleaseDC(m_hWnd, hdc);
+}
+
+int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
+    return ::MessageBoxA(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);
 }

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <string>
+
 #include "afx/thread_state.h"
 
 namespace {
@@ -83,6 +85,22 @@ CWinApp::~CWinApp() {
 CWinThread* AfxGetThread() { return qel::afx::State().thread; }
 
 CWinApp* AfxGetApp() { return g_app; }
+
+LPCSTR AfxGetAppName() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pszAppName) return app->m_pszAppName;
+    static const std::string programName = [] {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, path, sizeof(path));
+        std::string name = path;
+        size_t slash = name.rfind('/');
+        if (slash != std::string::npos) name.erase(0, slash + 1);
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0) name.erase(dot);
+        return name;
+    }();
+    return programName.c_str();
+}
 
 CWnd* AfxGetMainWnd() {
     CWinThread* thread = AfxGetThread();

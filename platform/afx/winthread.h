@@ -45,6 +45,9 @@ QEL_EXTERN_C QEL_API CWinThread* AfxGetThread();
 // The process's application object, or null.
 QEL_EXTERN_C QEL_API CWinApp* AfxGetApp();
 QEL_EXTERN_C QEL_API CWnd* AfxGetMainWnd();
+// The application's name: the application object's m_pszAppName, or else the main program's
+// file name without its directory and extension.
+QEL_EXTERN_C QEL_API LPCSTR AfxGetAppName();
 // The pump's pre-translation for a message of the calling thread; TRUE when handled.
 QEL_EXTERN_C QEL_API BOOL AfxPreTranslateMessage(MSG* pMsg);
 // One pump step on the calling thread; FALSE for WM_QUIT.

@@ -14,6 +14,7 @@
 #include "support/tasks.h"
 #include "support/temp_dir.h"
 #include "support/http_server.h"
+#include "win32/window_frame.h"
 #include "win32/windows.h"
 
 namespace {
@@ -88,6 +89,36 @@ TEST_F(HandOffTest, RecordsThatWouldBreakTheWindowAreRefused) {
     EXPECT_EQ(m_server.Requests("/a"), 0);
 }
 
+// A package file that is empty or climbs out of the save path is refused; one in an existing
+// subfolder of the save path is taken.
+TEST_F(HandOffTest, PackageFilesThatLeaveTheSavePathAreRefused) {
+    ServeStalled("/a");
+    for (const char* name : {"", "..", "..\\x.zip", "Download/../../x.zip", "a\\..", "..\\"}) {
+        tagDownLoadRequest request = Request("/a", 1, m_dir.path().string());
+        std::strcpy(request.szPackageFile, name);
+        EXPECT_EQ(m_service->AddDownLoadRequest(0, &request), 0);
+        EXPECT_EQ(ThreadWindows().size(), m_windowsBefore) << name;
+    }
+    qeltest::PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_server.Requests("/a"), 0);
+
+    // "...zip" is a plain name; a subfolder of the save path that exists is fine.
+    std::filesystem::create_directory(m_dir.path() / "Download");
+    struct Allowed {
+        const char* name;
+        const char* temporary;
+    } allowed[] = {{"Download\\x.zip", "Download/x.zip.DTM"}, {"...zip", "...zip.DTM"}};
+    for (const Allowed& a : allowed) {
+        std::string path = std::string("/") + a.temporary;
+        ServeStalled(path);
+        tagDownLoadRequest request = Request(path, 1, m_dir.path().string());
+        std::strcpy(request.szPackageFile, a.name);
+        m_service->AddDownLoadRequest(0, &request);
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(m_dir.path() / a.temporary); })) << a.name;
+        SendMessageA(ThreadWindows().back(), WM_COMMAND, MAKEWPARAM(10012, BN_CLICKED), 0);
+    }
+}
+
 TEST_F(HandOffTest, OneWindowShownForEveryRequestAndTheThirdDropped) {
     for (const char* path : {"/one", "/two", "/three"}) ServeStalled(path);
     tagDownLoadRequest one = Request("/one", 1), two = Request("/two", 2), three = Request("/three", 3);
@@ -119,6 +150,51 @@ TEST_F(HandOffTest, AnEmptySavePathMeansTheCurrentDirectoryInTheCopyOnly) {
     m_service->AddDownLoadRequest(0, &request);
     EXPECT_EQ(request.szSavePath[0], 0);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(m_dir.path() / "here.zip.DTM"); }));
+}
+
+// A current directory that does not fit the save path would put the ".DTM" at the root: the
+// request is dropped, and the window that was shown for it hides again.
+TEST_F(HandOffTest, ACurrentDirectoryTooLongForTheSavePathDropsTheRequest) {
+    ServeStalled("/deep");
+    std::filesystem::path deep = m_dir.path() / std::string(100, 'd') / std::string(100, 'e') / std::string(100, 'f');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    tagDownLoadRequest request = Request("/deep", 4);
+    EXPECT_EQ(m_service->AddDownLoadRequest(0, &request), 0);
+    std::vector<HWND> windows = ThreadWindows();
+    ASSERT_EQ(windows.size(), m_windowsBefore + 1);
+    EXPECT_FALSE(IsWindowVisible(windows.back()));
+    qeltest::PumpFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(m_server.Requests("/deep"), 0);
+    EXPECT_FALSE(std::filesystem::exists("/deep.zip.DTM"));
+    std::filesystem::current_path(m_dir.path());
+}
+
+// The service's ReloadSkin reaches the window it made: the next paint shows the new skin.
+TEST_F(HandOffTest, ReloadSkinReachesTheExistingWindow) {
+    ServeStalled("/skin");
+    tagDownLoadRequest request = Request("/skin", 4, m_dir.path().string());
+    m_service->AddDownLoadRequest(0, &request);
+    HWND window = ThreadWindows().back();
+    auto pixel = [&] {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        qel::Surface frame = qel::CopyWindowFrame(window);
+        POINT p{100, 70};  // clear of the bars and buttons
+        ClientToScreen(window, &p);
+        RECT rect;
+        GetWindowRect(window, &rect);
+        return qel::PixelColor(frame.At(p.x - rect.left, p.y - rect.top));
+    };
+    EXPECT_NE(pixel(), RGB(200, 0, 0));
+    std::filesystem::create_directories(m_dir.path() / "img");
+    std::filesystem::create_directories(m_dir.path() / "skins/pifu");
+    qel::Surface red;
+    red.Resize(497, 142);
+    for (uint32_t& p : red.pixels) p = qel::SurfacePixel(RGB(200, 0, 0));
+    ASSERT_TRUE(qel::SaveSurfacePng(red, "skins/pifu/Red.png"));
+    qeltest::WriteFileBytes("img/DefaultSkins.ini", "Red\r\n");
+    EXPECT_TRUE(m_service->ReloadSkin());
+    EXPECT_EQ(pixel(), RGB(200, 0, 0));
 }
 
 // The module's detach stops every transfer, so no worker runs module code as the module goes.

@@ -131,9 +131,11 @@ std::string Cp936ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3 / 2);
     WithConverter(false, [&](Converter& converter) {
-        return converter.Convert(text, out, [](const unsigned char*, size_t, std::string& sink) -> size_t {
+        // An undefined character is replaced whole, counted as the searches count it: a lead
+        // byte takes the byte after it, so a '\' or '/' there never turns into a separator.
+        return converter.Convert(text, out, [](const unsigned char* at, size_t left, std::string& sink) -> size_t {
             sink += "\xEF\xBF\xBD";
-            return 1;
+            return (left >= 2 && CharLength(at) == 2) ? 2 : 1;
         });
     });
     return out;

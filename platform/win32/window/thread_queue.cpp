@@ -28,10 +28,15 @@ void ReleaseSenders(ThreadQueue& queue) {
     }
 }
 
+// Set once the thread's queue has been dropped. exit() on the main thread destroys its
+// thread-local objects before the exit handlers run, and those may still destroy windows.
+thread_local bool t_queueDropped = false;
+
 // Owns the thread's queue and drops it from the registry when the thread ends.
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
+        t_queueDropped = true;
         if (!queue) return;
         Registry().Erase(queue->threadId);
         ReleaseSenders(*queue);
@@ -43,6 +48,15 @@ thread_local QueueHolder t_holder;
 }  // namespace
 
 ThreadQueue& CurrentQueue() {
+    if (t_queueDropped) {
+        // After the drop: a queue that nobody finds, left to the end of the thread.
+        thread_local ThreadQueue* t_lateQueue = nullptr;
+        if (!t_lateQueue) {
+            t_lateQueue = new ThreadQueue();
+            t_lateQueue->threadId = CurrentThreadId();
+        }
+        return *t_lateQueue;
+    }
     if (!t_holder.queue) {
         auto queue = std::make_shared<ThreadQueue>();
         queue->threadId = CurrentThreadId();
@@ -54,6 +68,7 @@ ThreadQueue& CurrentQueue() {
 
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
     if (threadId == CurrentThreadId()) {
+        if (t_queueDropped) return nullptr;
         CurrentQueue();
         return t_holder.queue;
     }

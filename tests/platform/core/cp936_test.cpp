@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "win32/cp936.h"
@@ -48,7 +50,20 @@ TEST(Cp936, RefusesWhatItCannotHold) {
     EXPECT_EQ(out, "unchanged");
 }
 
-TEST(Cp936, UndefinedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(qel::Cp936ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+TEST(Cp936, UndefinedCharactersBecomeOneReplacementEach) {
+    // Counted as the searches count characters: a lead byte takes the byte after it, even a
+    // '/' or '\\' that no character of code page 936 has as its trail byte.
+    const struct {
+        std::string_view cp936;
+        std::string_view utf8;
+    } cases[] = {
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"\xA1/b", "\xEF\xBF\xBD" "b"},
+        {"x\xA1\\y", "x\xEF\xBF\xBD" "y"},
+        {"\x81" "0", "\xEF\xBF\xBD"},
+        {"end\x81", "end\xEF\xBF\xBD"},
+        {std::string_view("\x81\0z", 3), std::string_view("\xEF\xBF\xBD\0z", 5)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qel::Cp936ToUtf8(c.cp936), c.utf8) << c.cp936;
 }
 }  // namespace

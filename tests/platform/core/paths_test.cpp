@@ -23,6 +23,9 @@ TEST(PathMapping, TurnsWindowsPathsIntoPosixOnes) {
         // A trail byte 0x5C is part of its character, not a separator: "乗\x.txt".
         {"\x81\x5C\\x.txt", "\xE4\xB9\x97/x.txt"},
         {"dir\\\xCB\xCE\xCC\xE5.bmp", "dir/\xE5\xAE\x8B\xE4\xBD\x93.bmp"},
+        // The '/' after 0xA1 is the trail byte of an undefined character, not a separator:
+        // the path's one ".." component does not take it out of "a".
+        {"a\\\xA1/..\\..\\b", "a/\xEF\xBF\xBD../../b"},
     };
     for (const MappingCase& c : cases) {
         std::string mapped;

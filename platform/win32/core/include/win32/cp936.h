@@ -27,8 +27,9 @@ QEL_API const char* MbsRChr(const char* str, char c);
 // The last '\' or '/' of a path, stepping over double-byte characters; null when none.
 QEL_API const char* MbsLastSeparator(const char* str);
 
-// Code page 936 to UTF-8. Bytes that code page 936 does not define become U+FFFD, so text
-// from outside can always be shown.
+// Code page 936 to UTF-8. A character that code page 936 does not define becomes one U+FFFD,
+// so text from outside can always be shown: a lone byte, or a lead byte with the byte after
+// it, as the searches above count characters.
 QEL_API std::string Cp936ToUtf8(std::string_view text);
 // UTF-8 to code page 936. Fails (false, out untouched) when the text is not valid UTF-8 or
 // holds a character that code page 936 cannot represent: nothing is replaced by '?'.

@@ -96,6 +96,15 @@ typedef void* HGDIOBJ;
 typedef void* HGLOBAL;
 typedef HKEY* PHKEY;
 
+// Access rights common to every kind of object (DELETE is in win32/files.h).
+typedef DWORD ACCESS_MASK;
+#define READ_CONTROL 0x00020000u
+#define SYNCHRONIZE 0x00100000u
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000u
+#define STANDARD_RIGHTS_READ READ_CONTROL
+#define STANDARD_RIGHTS_WRITE READ_CONTROL
+#define STANDARD_RIGHTS_ALL 0x001F0000u
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define MAX_PATH 260
 #define INFINITE 0xFFFFFFFFu

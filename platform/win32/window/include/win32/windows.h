@@ -10,5 +10,6 @@
 #include "win32/time.h"
 #include "win32/modules.h"
 #include "win32/resources.h"
+#include "win32/registry.h"
 #include "win32/gdi.h"
 #include "win32/window.h"

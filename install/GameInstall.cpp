@@ -1,0 +1,40 @@
+// The game package branch: the package is extracted into the lobby's install directory
+// (registry value Path), the slot released, the lobby's main window told with
+// WM_DOWNLOAD_FINISH and the sink with 3. Only a package installed whole is announced.
+#include "afx/winthread.h"
+#include "install/InstallPaths.h"
+#include "install/PackageInstall.h"
+#include "install/RegistryKey.h"
+#include "mission/DownLoadMission.h"
+#include "interface/IDownLoadService.h"
+
+namespace {
+// Posted, never sent, to the main window of the UI thread's framework thread object.
+void PostDownLoadFinish(WORD wKindID) {
+    CWinThread* pThread = AfxGetThread();
+    CWnd* pMainWnd = pThread != nullptr ? pThread->m_pMainWnd : nullptr;
+    if (pMainWnd == nullptr || pMainWnd->GetSafeHwnd() == nullptr) return;
+    PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
+}
+
+// With no Path the install directory would be the root of the file system: that fails.
+bool InstallPackage(const char* pszTargetFile) {
+    char szPath[MAX_PATH] = {};
+    char szInstallDir[MAX_PATH] = {};
+    CRegistryKey GamePlazaKey;
+    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
+    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstallDir, "%s", szPath)) return false;
+    return ExtractPackage(pszTargetFile, szInstallDir).Whole();
+}
+}  // namespace
+
+void CDownLoadMission::InstallGamePackage(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile) {
+    WORD wKindID = pDownLoadRequest->wKindID;
+    if (pszTargetFile == nullptr || !InstallPackage(pszTargetFile)) {
+        FailInstallation(pDownLoadRequest);
+        return;
+    }
+    FinishDownLoad(pDownLoadRequest);
+    PostDownLoadFinish(wKindID);
+    ReportMissionFinish(DownLoadStatus_Finished);
+}

@@ -1,0 +1,41 @@
+#include "install/PackageInstall.h"
+
+#include "package/Package.h"
+
+namespace {
+// Closes the package however the loop is left (the extraction layer may raise on memory).
+class CPackageHolder {
+public:
+    explicit CPackageHolder(HPACKAGE hPackage) : m_hPackage(hPackage) {}
+    ~CPackageHolder() { ClosePackage(m_hPackage); }
+    CPackageHolder(const CPackageHolder&) = delete;
+    CPackageHolder& operator=(const CPackageHolder&) = delete;
+    HPACKAGE Get() const { return m_hPackage; }
+
+private:
+    HPACKAGE m_hPackage;
+};
+}  // namespace
+
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir) {
+    tagPackageOutcome outcome;
+    CPackageHolder package(OpenPackage(pszPackagePath));
+    if (package.Get() == nullptr) return outcome;
+    outcome.bOpened = true;
+    tagPackageItem PackageItem {};
+    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK ||
+        GetPackageItem(package.Get(), -1, &PackageItem) != PKG_OK) {
+        outcome.nFailed = 1;
+        return outcome;
+    }
+    int nCount = PackageItem.nIndex;
+    for (int nIndex = 0; nIndex < nCount; ++nIndex) {
+        GetPackageItem(package.Get(), nIndex, &PackageItem);
+        if (ExtractPackageItem(package.Get(), nIndex, PackageItem.szName) == PKG_OK) {
+            ++outcome.nExtracted;
+        } else {
+            ++outcome.nFailed;
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,60 @@
+// The lobby update branch: the update package named by szFileName in the lobby's "Download"
+// directory is extracted into the install directory, its update day recorded, and the user
+// told to log in again as the process ends. An update that wrote nothing fails like a game
+// package, and the process goes on; one that wrote only part of its entries is not recorded,
+// so the restarted lobby offers it again.
+#include <cstdlib>
+
+#include "install/InstallPaths.h"
+#include "install/InstallTexts.h"
+#include "install/PackageInstall.h"
+#include "install/RegistryKey.h"
+#include "mission/DownLoadMission.h"
+
+namespace {
+bool ReadUpdatePaths(char (&szInstallDir)[MAX_PATH], char (&szPackagePath)[MAX_PATH], CRegistryKey& UpdataInfoKey) {
+    char szPath[MAX_PATH] = {};
+    char szFileName[MAX_PATH] = {};
+    CRegistryKey GamePlazaKey;
+    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
+    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstallDir, "%s", szPath)) return false;
+    UpdataInfoKey.Open(HKEY_CURRENT_USER, kUpdataInfoKey, KEY_READ);
+    return UpdataInfoKey.QueryText("szFileName", szFileName) &&
+           ComposePath(szPackagePath, "%s\\Download\\%s", szInstallDir, szFileName);
+}
+
+// dwUpdataDay takes dwUpdataDayTemp's value when that holds exactly 4 bytes; otherwise
+// nothing is written. When the key cannot be re-opened for writing, the read-only key stays
+// held and the write fails.
+void RecordUpdateDay(CRegistryKey& UpdataInfoKey) {
+    UpdataInfoKey.Open(HKEY_CURRENT_USER, kUpdataInfoKey, KEY_READ | KEY_WRITE);
+    DWORD dwUpdataDay = 0;
+    if (UpdataInfoKey.QueryDword("dwUpdataDayTemp", dwUpdataDay)) UpdataInfoKey.SetDword("dwUpdataDay", dwUpdataDay);
+}
+}  // namespace
+
+void CDownLoadMission::InstallLobbyUpdate(const tagDownLoadRequest* pDownLoadRequest, const char*) {
+    char szInstallDir[MAX_PATH] = {};
+    char szPackagePath[MAX_PATH] = {};
+    CRegistryKey UpdataInfoKey;
+    if (!ReadUpdatePaths(szInstallDir, szPackagePath, UpdataInfoKey)) {
+        FailInstallation(pDownLoadRequest);
+        return;
+    }
+    tagPackageOutcome outcome = ExtractPackage(szPackagePath, szInstallDir);
+    if (!outcome.Whole() && outcome.NothingWritten()) {
+        FailInstallation(pDownLoadRequest);
+        return;
+    }
+    if (outcome.Whole()) RecordUpdateDay(UpdataInfoKey);
+    UpdataInfoKey.Close();
+    FinishUpdate();
+}
+
+void CDownLoadMission::FinishUpdate() {
+    KillTimer(IDT_MISSION_1);
+    KillTimer(IDT_MISSION_2);
+    MessageBox(kUpdateFinishedText, nullptr, MB_OK);
+    PostQuitMessage(-1);
+    exit(0);
+}

@@ -1,0 +1,214 @@
+// The lobby update and the lobby installer, run by a helper program because they end the
+// process: exit code 0 after the update was recorded and the box shown, or after the installer
+// was started; and the failures that keep the process running with result 4.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "install_fixture.h"
+#include "support/wait.h"
+
+extern char** environ;
+
+namespace qeltest {
+namespace {
+namespace fs = std::filesystem;
+
+struct HelperRun {
+    int exitCode{-1};
+    std::string output;
+};
+
+// The update notice as the headless box prints it, with the application's name as caption.
+const std::string kUpdateBox =
+    "[message box] QelLobby: \xe4\xb8\x8b\xe8\xbd\xbd\xe6\x9b\xb4\xe6\x96\xb0\xe5\xb7\xb2\xe7\xbb\x8f\xe5\xae\x8c"
+    "\xe6\x88\x90\xef\xbc\x8c\xe8\xaf\xb7\xe9\x87\x8d\xe6\x96\xb0\xe7\x99\xbb\xe9\x99\x86...";
+
+class LobbyProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove(RegistryFile());
+        m_installDir = m_dir / "lobby";
+        fs::create_directories(m_installDir + "/Download");
+        SetRegistryText(kGamePlaza, "Path", m_installDir);
+    }
+
+    // Starts the helper (its output to a file) and waits for it with a watchdog.
+    HelperRun Run(const std::string& served, const std::string& packageName, int cbUpdate, int wKindID) {
+        HelperRun run;
+        std::string outputFile = m_dir / "helper.out";
+        std::string saveDir = m_installDir + "/Download";
+        std::string update = std::to_string(cbUpdate), kind = std::to_string(wKindID);
+        const char* argv[] = {QEL_INSTALL_HELPER, served.c_str(), saveDir.c_str(), packageName.c_str(),
+                              update.c_str(), kind.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, m_dir.path().c_str());
+        pid_t pid = 0;
+        int err = posix_spawn(&pid, QEL_INSTALL_HELPER, &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(err, 0) << "cannot start the helper";
+        if (err != 0) return run;
+        int status = 0;
+        ::testing::AssertionResult ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the helper did not end: " << ended.message();
+        }
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.output = ReadFileBytes(outputFile);
+        return run;
+    }
+
+    std::string UpdatePackage(const std::vector<ZipEntry>& entries) {
+        std::string path = m_dir / "served-update.zip";
+        EXPECT_TRUE(WriteZip(path, entries));
+        return path;
+    }
+
+    static std::string Dword(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+    bool UpdataDay(DWORD& value) {
+        std::string bytes;
+        if (!GetRegistryBytes(kUpdataInfo, "dwUpdataDay", bytes) || bytes.size() != 4) return false;
+        std::memcpy(&value, bytes.data(), 4);
+        return true;
+    }
+    void ExpectStillRunningWithFour(const HelperRun& run, const char* what) {
+        EXPECT_EQ(run.exitCode, 3) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find("sink 4\nstill running, slot released"), std::string::npos) << what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("[message box]"), std::string::npos) << what << "\n" << run.output;
+    }
+
+    TempDir m_dir;
+    std::string m_installDir;
+};
+
+TEST_F(LobbyProcessTest, AnUpdateIsExtractedRecordedAnnouncedAndEndsTheProcessWithZero) {
+    SetRegistryText(kUpdataInfo, "szFileName", "update.zip");
+    SetRegistryBytes(kUpdataInfo, "dwUpdataDayTemp", 4, Dword(20261222));
+    SetRegistryBytes(kUpdataInfo, "dwUpdataDay", 4, Dword(20260101));
+    std::string served = UpdatePackage({FileEntry("lobby.bin", "new lobby"), FileEntry("res/skin.ini", "skin")});
+    HelperRun run = Run(served, "update.zip", 1, 5);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(kUpdateBox), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("sink"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFileBytes(m_installDir + "/lobby.bin"), "new lobby");
+    EXPECT_EQ(ReadFileBytes(m_installDir + "/res/skin.ini"), "skin");
+    DWORD day = 0;
+    ASSERT_TRUE(UpdataDay(day));
+    EXPECT_EQ(day, 20261222u);
+}
+
+// dwUpdataDayTemp of any type counts when it holds exactly 4 bytes; otherwise nothing is
+// written, and an update that wrote only part of its entries is not recorded: in both cases
+// the box is shown and the process ends.
+TEST_F(LobbyProcessTest, TheUpdateDayIsWrittenOnlyFromFourBytesAndOnlyForAWholeUpdate) {
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::string temp;
+        std::vector<ZipEntry> entries;
+        DWORD expectedDay;
+    } cases[] = {
+        {"binary of 4 bytes", 3, Dword(777), {FileEntry("a.txt", "a")}, 777},
+        {"binary of 8 bytes", 3, Dword(777) + Dword(0), {FileEntry("a.txt", "a")}, 1},
+        {"text", 1, std::string("777\0", 4) + "9", {FileEntry("a.txt", "a")}, 1},
+        {"missing", 0, "", {FileEntry("a.txt", "a")}, 1},
+        {"partial update", 4, Dword(777), {FileEntry("a.txt", "a"), FileEntry("a/../..", "out")}, 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove(RegistryFile());
+        SetRegistryText(kGamePlaza, "Path", m_installDir);
+        SetRegistryText(kUpdataInfo, "szFileName", "update.zip");
+        SetRegistryBytes(kUpdataInfo, "dwUpdataDay", 4, Dword(1));
+        if (c.type != 0) SetRegistryBytes(kUpdataInfo, "dwUpdataDayTemp", c.type, c.temp);
+        HelperRun run = Run(UpdatePackage(c.entries), "update.zip", 1, 5);
+        EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(kUpdateBox), std::string::npos) << c.what << "\n" << run.output;
+        DWORD day = 0;
+        EXPECT_TRUE(UpdataDay(day)) << c.what;
+        EXPECT_EQ(day, c.expectedDay) << c.what;
+    }
+}
+
+// An update that wrote nothing leaves the lobby running: slot released, result 4, no box, the
+// update day as it was.
+TEST_F(LobbyProcessTest, AnUpdateThatWroteNothingKeepsTheProcessRunning) {
+    std::string good = UpdatePackage({FileEntry("a.txt", "a")});
+    std::string notZip = m_dir / "not-a-zip.bin";
+    WriteFileBytes(notZip, "plain text, long enough to pass the first block check");
+    struct Case {
+        const char* what;
+        std::string served;
+        std::string downloadedAs;
+        std::function<void()> registry;
+    } cases[] = {
+        {"no szFileName", good, "update.zip", [] {}},
+        {"szFileName names a missing package", good, "update.zip",
+         [] { SetRegistryText(kUpdataInfo, "szFileName", "other.zip"); }},
+        {"not a zip", notZip, "update.zip", [] { SetRegistryText(kUpdataInfo, "szFileName", "update.zip"); }},
+        {"composed path too long", good, "update.zip",
+         [] { SetRegistryText(kUpdataInfo, "szFileName", std::string(250, 'u') + ".zip"); }},
+        {"no Path", good, "update.zip", [] {
+             SetRegistryText(kUpdataInfo, "szFileName", "update.zip");
+             SetRegistryText(kGamePlaza, "Path", "");
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(RegistryFile());
+        SetRegistryText(kGamePlaza, "Path", m_installDir);
+        SetRegistryBytes(kUpdataInfo, "dwUpdataDayTemp", 4, Dword(777));
+        SetRegistryBytes(kUpdataInfo, "dwUpdataDay", 4, Dword(1));
+        c.registry();
+        HelperRun run = Run(c.served, c.downloadedAs, 1, 5);
+        ExpectStillRunningWithFour(run, c.what);
+        DWORD day = 0;
+        EXPECT_TRUE(UpdataDay(day) && day == 1) << c.what;
+        EXPECT_FALSE(fs::exists("/a.txt")) << c.what;
+    }
+}
+
+// The downloaded installer is a small script; it leaves a marker once it runs.
+TEST_F(LobbyProcessTest, TheInstallerIsStartedAndTheProcessEndsWithZero) {
+    std::string marker = m_dir / "installer-ran";
+    std::string script = m_dir / "served-installer";
+    WriteFileBytes(script, "#!/bin/sh\n# the lobby's installer, standing in\necho ran > '" + marker + "'\n");
+    HelperRun run = Run(script, "vevi.exe", 1, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("sink"), std::string::npos) << run.output;
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the installer did not run";
+}
+
+TEST_F(LobbyProcessTest, AnInstallerThatIsMissingOrCannotStartKeepsTheProcessRunning) {
+    std::string script = m_dir / "served-installer";
+    WriteFileBytes(script, "#!/bin/sh\n# the lobby's installer, standing in\nexit 0\n");
+    std::string notProgram = m_dir / "served-text";
+    WriteFileBytes(notProgram, "no interpreter line: this is not a program at all\n");
+    struct Case {
+        const char* what;
+        std::string served;
+        std::string downloadedAs;
+        std::string path;
+    } cases[] = {
+        {"no vevi.exe", script, "other.exe", m_installDir},
+        {"not a program", notProgram, "vevi.exe", m_installDir},
+        {"no Path", script, "vevi.exe", ""},
+        // A Path of 250 characters fits its buffer; with "\Download\vevi.exe" it does not.
+        {"installer path too long", script, "vevi.exe", m_installDir + "/" + std::string(249 - m_installDir.size(), 'd')},
+    };
+    for (const Case& c : cases) {
+        fs::remove(m_installDir + "/Download/vevi.exe");
+        SetRegistryText(kGamePlaza, "Path", c.path);
+        ExpectStillRunningWithFour(Run(c.served, c.downloadedAs, 1, 0), c.what);
+    }
+}
+}  // namespace
+}  // namespace qeltest

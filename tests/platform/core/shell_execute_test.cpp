@@ -1,0 +1,141 @@
+// ShellExecuteA runs exactly the named file, in a session of its own, with nothing but the
+// standard descriptors, and reaps it; the Win32 result codes for what cannot run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "win32/cp936.h"
+#include "win32/shell.h"
+
+namespace {
+namespace fs = std::filesystem;
+using qeltest::ReadFileBytes;
+
+using qeltest::WaitUntil;
+
+INT_PTR Open(const std::string& file, const char* parameters = nullptr, const char* directory = nullptr,
+             const char* verb = "open") {
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, verb, file.c_str(), parameters, directory, 10));
+}
+
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    // A copy of the probe under this name, with this mode.
+    std::string Probe(const std::string& name, fs::perms mode = fs::perms(0755)) {
+        std::string path = m_dir / name;
+        fs::copy_file(QEL_SHELL_PROBE, path, fs::copy_options::overwrite_existing);
+        fs::permissions(path, mode);
+        return path;
+    }
+    // The report of the probe at path, once written.
+    std::string Report(const std::string& path) {
+        std::string report = path + ".report";
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(report); })) << "no report from " << path;
+        return ReadFileBytes(report);
+    }
+    static pid_t PidOf(const std::string& report) {
+        size_t at = report.find("pid ");
+        return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(report.substr(at + 4)));
+    }
+
+    qeltest::TempDir m_dir;
+};
+
+TEST_F(ShellExecuteTest, AwkwardNamesRunExactlyThatFileAndNothingElse) {
+    fs::path previous = fs::current_path();
+    fs::current_path(m_dir.path());
+    for (std::string name : {"with space", "semi;colon", "$(touch x)", "-leading-dash", "quote\"d 'x'"}) {
+        std::string path = Probe(name);
+        // The absolute name and, from the current directory, the bare one.
+        EXPECT_GT(Open(path), 32) << name;
+        std::string report = Report(path);
+        EXPECT_EQ(report.find("arg "), std::string::npos) << name << ":\n" << report;
+        fs::remove(path + ".report");
+        EXPECT_GT(Open(name), 32) << name;
+        EXPECT_NE(Report(name).find("pid "), std::string::npos) << name;
+    }
+    fs::current_path(previous);
+    // Nothing was handed to a shell: no command ran.
+    EXPECT_FALSE(fs::exists(m_dir.path() / "x"));
+    EXPECT_FALSE(fs::exists(m_dir.path() / "colon"));
+}
+
+TEST_F(ShellExecuteTest, ChildHasItsOwnSessionOnlyStandardDescriptorsAndIsReaped) {
+    int inherited = open(QEL_SHELL_PROBE, O_RDONLY);  // no O_CLOEXEC: would be inherited
+    ASSERT_GE(inherited, 3);
+    std::string path = Probe("probe");
+    ASSERT_GT(Open(path), 32);
+    std::string report = Report(path);
+    close(inherited);
+    EXPECT_NE(report.find("session_leader yes"), std::string::npos) << report;
+    EXPECT_EQ(report.find("fd "), std::string::npos) << report;
+    pid_t pid = PidOf(report);
+    ASSERT_GT(pid, 0);
+    // A zombie still answers kill(pid, 0); a reaped child does not.
+    EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0 && errno == ESRCH; })) << "child " << pid << " not reaped";
+}
+
+TEST_F(ShellExecuteTest, ParametersFollowTheWin32RulesAndTheDirectoryIsTheChildsCurrentOne) {
+    std::string path = Probe("probe");
+    fs::create_directory(m_dir.path() / "work dir");
+    std::string directory = m_dir / "work dir";
+    ASSERT_GT(Open(path, R"(one "two three"  a\"b c\\"d e" "")", directory.c_str()), 32);
+    std::string report = Report(path);
+    EXPECT_NE(report.find("cwd " + directory + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("arg one\narg two three\narg a\"b\narg c\\d e\narg \n"), std::string::npos) << report;
+}
+
+TEST_F(ShellExecuteTest, AnExeIsMadeRunnableForItsOwnerAndOtherFilesMustBeExecutable) {
+    std::string exe = Probe("setup.EXE", fs::perms(0644));
+    EXPECT_GT(Open(exe), 32);
+    Report(exe);
+    EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    std::string plain = Probe("tool", fs::perms(0644));
+    EXPECT_EQ(Open(plain), 5);
+    EXPECT_EQ(fs::status(plain).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(ShellExecuteTest, WhatCannotRunGivesTheWin32Codes) {
+    std::string text = m_dir / "notes";
+    qeltest::WriteFileBytes(text, "just text, no interpreter line\n");
+    fs::permissions(text, fs::perms(0755));
+    std::string probe = Probe("probe");
+    fs::create_directory(m_dir.path() / "folder");
+    struct Case {
+        std::string file;
+        const char* verb;
+        INT_PTR expected;
+    } cases[] = {
+        {m_dir / "missing", "open", 2},
+        {m_dir / "no-such-dir/probe", "open", 2},
+        {text, "open", 11},
+        {m_dir / "folder", "open", 5},
+        {"", "open", 2},
+        {probe, "print", 31},
+        {probe, "edit", 31},
+        {"Q:\\unmapped\\setup.exe", "open", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Open(c.file, nullptr, nullptr, c.verb), c.expected) << c.file << " " << c.verb;
+    EXPECT_FALSE(fs::exists(probe + ".report"));
+}
+
+TEST_F(ShellExecuteTest, Win32PathsAndChineseNamesAreMapped) {
+    std::string utf8Name = "\xe5\xae\x89\xe8\xa3\x85.exe";  // "安装.exe"
+    std::string path = Probe(utf8Name, fs::perms(0644));
+    std::string cp936;
+    ASSERT_TRUE(qel::Utf8ToCp936(m_dir.path().string() + "/" + utf8Name, cp936));
+    for (char& c : cp936)
+        if (c == '/') c = '\\';
+    EXPECT_GT(Open(cp936), 32);
+    Report(path);
+}
+}  // namespace
