@@ -40,7 +40,7 @@ void FaultTest::MakeUnwritable(const std::string& dir, Faults& faults) {
     chmod(dir.c_str(), 0555);
 }
 
-std::vector<std::string> FaultTest::FilesBelow(const std::string& dir) {
+std::vector<std::string> FilesBelow(const std::string& dir) {
     std::vector<std::string> files;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
@@ -50,7 +50,7 @@ std::vector<std::string> FaultTest::FilesBelow(const std::string& dir) {
     return files;
 }
 
-std::vector<std::string> FaultTest::TemporaryFilesBelow(const std::string& dir) {
+std::vector<std::string> TemporaryFilesBelow(const std::string& dir) {
     std::vector<std::string> temporary;
     for (const std::string& file : FilesBelow(dir)) {
         std::string name = fs::path(file).filename().string();

@@ -21,6 +21,11 @@ struct Faults {
     std::vector<std::string> environment;   // NAME=VALUE
 };
 
+// Every file below dir, as paths relative to it, sorted.
+std::vector<std::string> FilesBelow(const std::string& dir);
+// The files below dir that are temporary: ".DTM" downloads and "~qel*.tmp" extractions.
+std::vector<std::string> TemporaryFilesBelow(const std::string& dir);
+
 // The launcher's status when it could not set up a fault.
 constexpr int kFaultNotSetUp = 125;
 
@@ -34,10 +39,6 @@ protected:
     // permissions do not stop) as a read-only mount through the launcher.
     void MakeUnwritable(const std::string& dir, Faults& faults);
 
-    // Every file below dir, as paths relative to it, sorted.
-    static std::vector<std::string> FilesBelow(const std::string& dir);
-    // The files below dir that are temporary: ".DTM" downloads and "~qel*.tmp" extractions.
-    static std::vector<std::string> TemporaryFilesBelow(const std::string& dir);
     static std::string Read(const std::string& path) { return ReadFileBytes(path); }
     static void Write(const std::string& path, const std::string& bytes);
 
