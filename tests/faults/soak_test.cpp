@@ -24,6 +24,7 @@
 #include "service/ModuleEntry.h"
 #include "support/http_server.h"
 #include "support/message_pump.h"
+#include "support/sanitizers.h"
 #include "support/tasks.h"
 #include "support/wait.h"
 #include "support/zip_builder.h"
@@ -283,7 +284,11 @@ TEST_F(Soak, RequestsThroughOneServiceAndOneWindowGiveBackWhatTheyTook) {
     EXPECT_EQ(CMissionRegistry::All().size(), 1u) << "one service made more than one window";
     EXPECT_EQ(after.threads, before.threads);
     EXPECT_EQ(after.openFiles, before.openFiles);
-    EXPECT_LE(after.residentKiB, before.residentKiB + kMemoryMarginKiB);
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there;
+    // its leak check at exit speaks instead.
+    if (!kUnderSanitizer) {
+        EXPECT_LE(after.residentKiB, before.residentKiB + kMemoryMarginKiB);
+    }
     EXPECT_EQ(TemporaryFilesBelow(m_save), std::vector<std::string> {});
     EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
     ExpectInstalledWhole();
