@@ -117,7 +117,10 @@ T* ControlStateOf(HWND hWnd) {
     return dynamic_cast<T*>(window->control.get());
 }
 
-// Hooks between the units: queues forget a destroyed window; paint marks children.
+// Hooks between the units: queues forget a destroyed window; paint marks children; the
+// display hears of every change to a top-level window's place, shape or visibility (the
+// lock must not be held).
+void TellDisplay(HWND hWnd);
 void ForgetWindowInQueue(HWND hWnd, DWORD threadId);
 void InvalidateChildren(Window* window, const RECT& parentClientRect);
 void EnsurePredefinedClasses();
