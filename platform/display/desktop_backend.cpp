@@ -4,6 +4,7 @@
 #include "desktop_backend.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -40,7 +41,7 @@ void DesktopBackend::TopLevelChanged(HWND topLevel, const TopLevelPlacement& pla
             if (placement.visibility == Visibility::Hidden) return;
             it = m_windows.emplace(topLevel, std::make_unique<NativeWindow>(topLevel)).first;
         }
-        it->second->Apply(std::move(placement));
+        it->second->Apply(std::move(placement), WindowManagerRuns());
         NoteXConnection(it->second->Sdl());
     });
 }
@@ -98,9 +99,11 @@ bool DesktopBackend::Start(std::string& error) {
         error = "no eventfd for the display thread";
         return false;
     }
-    std::promise<std::string> started;
-    std::future<std::string> outcome = started.get_future();
-    std::thread thread([this, &started] { Run(started); });
+    // The thread keeps the promise alive itself: it may still be inside set_value when this
+    // thread has its answer and returns.
+    auto started = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> outcome = started->get_future();
+    std::thread thread([this, started] { Run(*started); });
     error = outcome.get();
     if (!error.empty()) {
         thread.join();
@@ -182,6 +185,23 @@ void DesktopBackend::WaitForWork() {
     uint64_t count = 0;
     ssize_t got = read(m_wake, &count, sizeof count);
     (void)got;  // nothing to read when only the X connection woke us
+}
+
+// A window manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+bool DesktopBackend::WindowManagerRuns() {
+    auto* display = static_cast<Display*>(m_xDisplay);
+    if (!display) return true;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &count, &after, &data);
+    bool runs = status == Success && count == 1;
+    if (data) XFree(data);
+    return runs;
 }
 
 // The X connection is known once SDL has a window to tell it through.

@@ -55,6 +55,7 @@ private:
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void WaitForWork();
     void NoteXConnection(SDL_Window* window);
+    bool WindowManagerRuns();
     NativeWindow* NativeOf(Uint32 windowId);
     MessageBoxWindow* BoxOf(Uint32 windowId);
     void ShowBox(int ticket, std::unique_ptr<MessageBoxWindow> box, HWND owner);

@@ -37,7 +37,8 @@ NativeWindow::~NativeWindow() {
     if (m_window) SDL_DestroyWindow(m_window);
 }
 
-void NativeWindow::Apply(TopLevelPlacement placement) {
+void NativeWindow::Apply(TopLevelPlacement placement, bool windowManagerRuns) {
+    m_windowManagerRuns = windowManagerRuns;
     bool resized = !SameSize(placement.bounds, m_placement.bounds);
     bool reshaped = resized || placement.shape != m_placement.shape;
     bool moved = placement.bounds.left != m_placement.bounds.left || placement.bounds.top != m_placement.bounds.top;
@@ -46,6 +47,7 @@ void NativeWindow::Apply(TopLevelPlacement placement) {
     if (m_placement.visibility == Visibility::Hidden) {
         if (m_window && m_mapped) SDL_HideWindow(m_window);
         m_mapped = false;
+        m_desktopMinimised = m_unmappedAsIcon = false;
         return;
     }
     if (resized && m_window) {
@@ -103,10 +105,22 @@ void NativeWindow::FollowMinimised() {
     if (!m_window || !m_mapped) return;
     if (m_placement.visibility == Visibility::Minimised && !m_desktopMinimised) {
         m_desktopMinimised = true;
-        SDL_MinimizeWindow(m_window);
+        m_unmappedAsIcon = !m_windowManagerRuns;
+        if (m_unmappedAsIcon) {
+            SDL_HideWindow(m_window);
+        } else {
+            SDL_MinimizeWindow(m_window);
+        }
     } else if (m_placement.visibility == Visibility::Shown && m_desktopMinimised) {
         m_desktopMinimised = false;
-        SDL_RestoreWindow(m_window);
+        if (m_unmappedAsIcon) {
+            m_unmappedAsIcon = false;
+            SDL_ShowWindow(m_window);
+            SDL_SetWindowPosition(m_window, m_placement.bounds.left, m_placement.bounds.top);
+            Refresh();
+        } else {
+            SDL_RestoreWindow(m_window);
+        }
     }
 }
 

@@ -26,7 +26,9 @@ public:
     // A point of the native window in screen coordinates.
     POINT ScreenPoint(int x, int y) const { return POINT{m_placement.bounds.left + x, m_placement.bounds.top + y}; }
 
-    void Apply(TopLevelPlacement placement);
+    // Follows the window system's placement. Without a window manager to keep an icon, a
+    // minimised window is taken off the screen until it is restored.
+    void Apply(TopLevelPlacement placement, bool windowManagerRuns);
     // Shows a frame painted for the window (and maps the window if it waited for one).
     void Present(Surface frame);
     // Shows the last frame again, after the desktop lost it.
@@ -49,6 +51,8 @@ private:
     bool m_painted{false};
     bool m_mapped{false};
     bool m_desktopMinimised{false};
+    bool m_windowManagerRuns{true};
+    bool m_unmappedAsIcon{false};
 };
 
 }  // namespace qel::display
