@@ -132,12 +132,14 @@ bool FindNativeWindow(const RECT& bounds, NativeWindowInfo& out) {
     return false;
 }
 
+// One xdotool run moves and clicks: the X server takes its events in order.
 bool MovePointer(POINT screen) {
-    return RunTool({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)}).exitCode == 0;
+    return RunTool({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)}).exitCode == 0;
 }
 
 bool ClickAt(POINT screen) {
-    return MovePointer(screen) && RunTool({"xdotool", "click", "1"}).exitCode == 0;
+    return RunTool({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1"})
+               .exitCode == 0;
 }
 
 bool PressKey(const std::string& keyName) { return RunTool({"xdotool", "key", keyName}).exitCode == 0; }

@@ -118,9 +118,11 @@ TEST_F(DesktopMission, PointerAndKeysReachTheWindowSystem) {
     tagDownLoadRequest held = Request("Go", 7, "http://127.0.0.1:1/go.zip", m_dir->path(), "go.zip");
     m_pMission->StartDownLoad(0, 0, &held);
     ASSERT_TRUE(IsWindowVisible(Control(IDC_CANCEL_1)));
-    // Another window takes the activation and the X focus.
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 600, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    // Another window, inside the mission window's rectangle but outside its region, takes the
+    // activation and the X focus.
+    RECT bounds = WindowBounds();
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, bounds.left + 10, bounds.top + 5, 120, 30,
+                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(other);
     ASSERT_EQ(GetActiveWindow(), other);
 
@@ -137,7 +139,6 @@ TEST_F(DesktopMission, PointerAndKeysReachTheWindowSystem) {
     EXPECT_TRUE(PumpUntilOr([&] { return FramePixelAt(onClose) == normal; }, "the hover look stayed"));
 
     // A click activates the window and gives its native window the X focus.
-    RECT bounds = WindowBounds();
     ASSERT_TRUE(ClickAt(Offset(bounds, 12, 130)));
     EXPECT_TRUE(PumpUntilOr([&] { return GetActiveWindow() == Window(); }, "the click did not activate the window"));
     EXPECT_TRUE(PumpUntilOr([&] { return RunTool({"xdotool", "getwindowfocus"}).output == m_native.id + "\n"; },
@@ -147,6 +148,16 @@ TEST_F(DesktopMission, PointerAndKeysReachTheWindowSystem) {
     ASSERT_TRUE(PressKey("Escape"));
     EXPECT_TRUE(PumpUntilOr([&] { return m_pMission->escapes > 0; }, "Escape did not reach PreTranslateMessage"));
     EXPECT_TRUE(IsWindowVisible(Window()));
+
+    // Outside the region the X server gives the pointer, and the click, to the window beneath,
+    // though the mission window is on top.
+    ASSERT_TRUE(MovePointer(Offset(bounds, 20, 15)));
+    std::string underPointer = RunTool({"xdotool", "getmouselocation", "--shell"}).output;
+    EXPECT_NE(underPointer.find("WINDOW="), std::string::npos) << underPointer;
+    EXPECT_EQ(underPointer.find("WINDOW=" + m_native.id + "\n"), std::string::npos)
+        << "the X server gave the pointer to the mission window outside its region";
+    ASSERT_TRUE(ClickAt(Offset(bounds, 20, 15)));
+    EXPECT_TRUE(PumpUntilOr([&] { return GetActiveWindow() == other; }, "the click outside the region was not passed on"));
 
     // A click on the cancel button is its BN_CLICKED: the slot is released.
     ASSERT_TRUE(ClickAt(ControlCentre(IDC_CANCEL_1)));
