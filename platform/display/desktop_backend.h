@@ -34,6 +34,7 @@ public:
 
     const char* Name() const override { return "desktop"; }
     SIZE ScreenSize() const override { return m_screen; }
+    bool ShowsFrames() const override { return true; }
     void TopLevelChanged(HWND topLevel, const TopLevelPlacement& placement) override;
     void TopLevelActivated(HWND topLevel) override;
     void TopLevelDestroyed(HWND topLevel) override;

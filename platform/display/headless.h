@@ -10,6 +10,7 @@ class HeadlessBackend : public Backend {
 public:
     const char* Name() const override { return "headless"; }
     SIZE ScreenSize() const override { return SIZE{1280, 1024}; }
+    bool ShowsFrames() const override { return false; }
     void TopLevelChanged(HWND, const TopLevelPlacement&) override {}
     void TopLevelActivated(HWND) override {}
     void TopLevelDestroyed(HWND) override {}

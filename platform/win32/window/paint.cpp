@@ -203,13 +203,16 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
     Window* window = FindOwn(hWnd);
     if (!window) return FALSE;
     HWND top = nullptr;
+    bool finished = false;
     {
         auto lock = Lock();
         window->painting = false;
         if (lpPaint) InvalidateChildren(window, lpPaint->rcPaint);
-        top = TopLevelOf(window)->handle;
+        Window* topLevel = TopLevelOf(window);
+        top = topLevel->handle;
+        finished = FirstToPaint(topLevel, nullptr) == nullptr;
     }
-    qel::display::Current().FramePainted(top);
+    if (finished) PublishFrame(top);
     return TRUE;
 }
 

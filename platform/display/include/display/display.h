@@ -88,13 +88,15 @@ public:
     virtual ~Backend() = default;
     virtual const char* Name() const = 0;
     virtual SIZE ScreenSize() const = 0;
+    // Whether the backend shows frames: when not, the window system keeps no copies for it.
+    virtual bool ShowsFrames() const = 0;
     // A top-level window was shown, hidden, minimised, restored, moved, sized or shaped.
     virtual void TopLevelChanged(HWND topLevel, const TopLevelPlacement& placement) = 0;
     // The window system made a top-level window the active one.
     virtual void TopLevelActivated(HWND topLevel) = 0;
     virtual void TopLevelDestroyed(HWND topLevel) = 0;
-    // The tree of the top-level window topLevel has finished painting a frame, which the
-    // frame source now gives.
+    // The tree of the top-level window topLevel has finished painting a frame (nothing in it
+    // waits for painting any more), which the frame source now gives.
     virtual void FramePainted(HWND topLevel) = 0;
     // Shows a message box and returns at once with a ticket for it; answered gets the answer
     // of the button chosen, once, on any thread (it may run before this returns).
