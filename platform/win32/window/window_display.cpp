@@ -44,8 +44,8 @@ public:
     void CloseAsked(HWND topLevel) override { PostMessageA(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0); }
 };
 
-DesktopInput g_input;
-const bool g_inputOffered = (display::SetInputSink(&g_input), true);
+// Never destroyed: the display's thread may still deliver input while the process exits.
+const bool g_inputOffered = (display::SetInputSink(new DesktopInput), true);
 
 }  // namespace
 

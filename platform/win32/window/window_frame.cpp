@@ -49,8 +49,8 @@ public:
     }
 };
 
-WindowFrames g_frames;
-const bool g_framesOffered = (display::SetFrameSource(&g_frames), true);
+// Never destroyed: the display's thread may still read frames while the process exits.
+const bool g_framesOffered = (display::SetFrameSource(new WindowFrames), true);
 
 }  // namespace
 
