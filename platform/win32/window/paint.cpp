@@ -1,7 +1,6 @@
 // Update rectangles, WM_PAINT, and device contexts on the top-level window's frame.
 #include <algorithm>
 
-#include "display/display.h"
 #include "win32/gdi.h"
 #include "win32/paint.h"
 #include "win32/window_core.h"
