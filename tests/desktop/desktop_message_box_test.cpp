@@ -5,9 +5,9 @@
 #include <sstream>
 #include <thread>
 
-#include "DesktopMission.h"
+#include "desktop_mission.h"
 #include "res/resource.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 namespace qeltest {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DesktopMission.h"
+#include "desktop_mission.h"
 #include "res/resource.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/http_server.h"
 #include "win32/window_frame.h"
 

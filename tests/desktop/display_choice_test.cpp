@@ -2,7 +2,7 @@
 // display. Each case runs display_probe in an environment of its own.
 #include <gtest/gtest.h>
 
-#include "DesktopSession.h"
+#include "desktop_session.h"
 
 namespace qeltest {
 namespace {

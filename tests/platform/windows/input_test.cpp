@@ -86,7 +86,7 @@ TEST_F(InputTest, ThePointerLeavingAWindowSendsItMouseLeave) {
     qel::InjectMouseLeave();
     ASSERT_TRUE(PumpUntil([&] { return leavesOf(first) == 2; }));
     qel::InjectMouseLeave();  // nothing under the pointer any more: no second leave
-    PumpFor(30);
+    ASSERT_TRUE(PumpPastMark());
     EXPECT_EQ(leavesOf(first), 2u);
     EXPECT_EQ(leavesOf(second), 1u);
 }

@@ -1,10 +1,10 @@
-#include "DesktopMission.h"
+#include "desktop_mission.h"
 
 #include <filesystem>
 
 #include "res/resource.h"
 #include "service/ModuleEntry.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "win32/window_frame.h"
 
 namespace qeltest {
@@ -30,7 +30,7 @@ void DesktopMissionTest::SetUp() {
 void DesktopMissionTest::TearDown() {
     if (m_pMission && m_pMission->GetSafeHwnd()) m_pMission->DestroyWindow();
     m_pMission.reset();
-    PumpFor(20);
+    PumpFor(Milliseconds(20));
     if (!m_previousDirectory.empty()) std::filesystem::current_path(m_previousDirectory);
     m_dir.reset();
 }

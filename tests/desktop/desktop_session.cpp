@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "desktop_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/MessagePump.h"
-#include "support/TempDir.h"
+#include "support/message_pump.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -144,10 +144,11 @@ bool ClickAt(POINT screen) {
 
 bool PressKey(const std::string& keyName) { return RunTool({"xdotool", "key", keyName}).exitCode == 0; }
 
-bool PumpUntilOr(const std::function<bool()>& done, const std::string& what, int timeoutMs) {
-    bool held = PumpUntil(done, timeoutMs);
-    if (!held) ADD_FAILURE() << what;
-    return held;
+::testing::AssertionResult PumpUntilOr(const std::function<bool()>& done, const std::string& what,
+                                       Milliseconds watchdog) {
+    ::testing::AssertionResult held = PumpUntil(done, watchdog);
+    if (held) return held;
+    return ::testing::AssertionFailure() << what << " (" << held.message() << ")";
 }
 
 }  // namespace qeltest

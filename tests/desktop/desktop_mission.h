@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopSession.h"
+#include "desktop_session.h"
 #include "mission/DownLoadMission.h"
-#include "support/TempDir.h"
+#include "support/temp_dir.h"
 #include "win32/windows.h"
 
 namespace qeltest {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/wait.h"
 #include "win32/gdi_surface.h"
 #include "win32/types.h"
 
@@ -42,8 +43,9 @@ bool MovePointer(POINT screen);
 bool ClickAt(POINT screen);
 bool PressKey(const std::string& keyName);
 
-// Waits, pumping the calling thread's messages, until done holds; fails the test with the
-// given what after timeoutMs.
-bool PumpUntilOr(const std::function<bool()>& done, const std::string& what, int timeoutMs = 10000);
+// Waits, pumping the calling thread's messages, until done holds; a failure names what did
+// not happen.
+[[nodiscard]] ::testing::AssertionResult PumpUntilOr(const std::function<bool()>& done, const std::string& what,
+                                                     Milliseconds watchdog = Milliseconds(10000));
 
 }  // namespace qeltest
