@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "package/Crc32.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
 #include "win32/errors.h"
@@ -114,6 +115,31 @@ bool TargetReplaceable(const std::string& target) {
     return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
+// Whether an existing read-only target holds the entry already (same size and CRC-32): it is
+// left as it is and counts as extracted, so that a package with a read-only file can be
+// installed again.
+bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, const EntryFacts& facts) {
+    DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+        return false;
+    HANDLE file = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+    bool same = low != INVALID_FILE_SIZE && size == facts.nUncompressedSize;
+    uint32_t crc = 0;
+    unsigned char* buffer = package.m_pWriteBuffer.get();
+    for (DWORD got = 1; same && got > 0;) {
+        if (!ReadFile(file, buffer, static_cast<DWORD>(kWriteBufferSize), &got, nullptr)) same = false;
+        crc = Crc32(crc, buffer, got);
+    }
+    CloseHandle(file);
+    return same && crc == facts.nCrc;
+}
+
 int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem& item, const EntryFacts& facts) {
     if (facts.bEncrypted) return PKG_ERR_PASSWORD;
     if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return PKG_ERR_INFLATE;
@@ -127,9 +153,12 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
         return PKG_ERR_FILE;
     int rc = CopyEntryData(package, temp.Handle(), item);
+    if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
+        rc = PKG_ERR_WRITE;
     if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
     if (rc != PKG_OK) return TargetReplaceable(target) ? rc : PKG_ERR_FILE;
-    return temp.MoveOver(target) ? PKG_OK : PKG_ERR_FILE;
+    if (temp.MoveOver(target)) return PKG_OK;
+    return ReadOnlyTargetHoldsEntry(package, target, facts) ? PKG_OK : PKG_ERR_FILE;
 }
 }  // namespace
 
@@ -140,9 +169,12 @@ int ExtractEntry(CPackage& package, int index, const char* name) {
     if (rc != PKG_OK) return rc;
     if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
     std::string relative(name);
-    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative) || !IsContainedName(relative))
-        return PKG_ERR_FILE;
-    if ((item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ExtractDirectory(package, relative);
+    bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return PKG_ERR_FILE;
+    // Archivers that add a directory as "." write a first entry "./": the base itself.
+    if (directory && NamesTheBase(relative)) return ExtractDirectory(package, std::string());
+    if (!IsContainedName(relative)) return PKG_ERR_FILE;
+    if (directory) return ExtractDirectory(package, relative);
     return ExtractFile(package, relative, item, facts);
 }
 }  // namespace qel::package

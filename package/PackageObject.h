@@ -5,6 +5,7 @@
 
 #include <unzip.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct EntryFacts {
     bool bEncrypted { false };     // general purpose bit 0: no password is ever given
     bool bNameRefused { false };   // too long, not convertible or holding a zero byte
     int nMethod { 0 };             // compression method from the central directory
+    DWORD dwExecuteBits { 0 };     // a Unix host's execute bits of a regular file
+    uint32_t nCrc { 0 };           // from the central directory
+    uint64_t nCompressedSize { 0 };
+    uint64_t nUncompressedSize { 0 };
 };
 
 constexpr size_t kWriteBufferSize = 16384;
@@ -33,6 +38,7 @@ struct CPackage {
     bool m_bBaseDirUsable { false };
     std::unique_ptr<unsigned char[]> m_pWriteBuffer;
     std::vector<unsigned char> m_LocalExtra;
+    std::vector<unsigned char> m_CentralExtra;  // of the entry being described
     std::string m_strLastDirectory;  // directory part whose directories exist already
     unsigned m_nTempCounter { 0 };
 };

@@ -12,7 +12,8 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev
   libcpp-httplib-dev libbrotli-dev
   fonts-arphic-uming fonts-dejavu-core
-  nginx-light unzip libarchive-tools curl openssl valgrind time strace python3
+  nginx-light unzip zip libarchive-tools curl openssl valgrind time strace python3
+  libisal-dev
 )
 
 missing=()
