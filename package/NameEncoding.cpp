@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "package/Crc32.h"
+#include "package/ExtraField.h"
 #include "win32/cp936.h"
 
 namespace qel::package {
@@ -11,31 +12,15 @@ constexpr unsigned kFlagUtf8Name = 0x0800;
 constexpr unsigned kUnicodePathTag = 0x7075;
 constexpr int kUnixHost = 3;
 
-unsigned Little16(std::string_view bytes, size_t at) {
-    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
-}
-
-uint32_t Little32(std::string_view bytes, size_t at) {
-    return Little16(bytes, at) | (static_cast<uint32_t>(Little16(bytes, at + 2)) << 16);
-}
-
 // The UTF-8 name of a Unicode Path block (version 1) written for exactly these stored bytes;
 // false when there is none or the stored name has changed since it was written.
 bool UnicodePath(const StoredName& stored, std::string_view& utf8) {
-    std::string_view field = stored.centralExtra;
-    for (size_t at = 0; at + 4 <= field.size();) {
-        unsigned tag = Little16(field, at);
-        size_t size = Little16(field, at + 2);
-        if (at + 4 + size > field.size()) return false;
-        if (tag == kUnicodePathTag && size >= 5 && field[at + 4] == 1) {
-            uint32_t crc = Crc32(0, stored.bytes.data(), stored.bytes.size());
-            if (Little32(field, at + 5) != crc) return false;
-            utf8 = field.substr(at + 9, size - 5);
-            return true;
-        }
-        at += 4 + size;
-    }
-    return false;
+    std::string_view block;
+    if (!FindExtraBlock(stored.centralExtra, kUnicodePathTag, block)) return false;
+    if (block.size() < 5 || block[0] != 1) return false;
+    if (ExtraLittle32(block, 1) != Crc32(0, stored.bytes.data(), stored.bytes.size())) return false;
+    utf8 = block.substr(5);
+    return true;
 }
 
 // Bytes of the sequence that starts with lead, 0 when lead cannot start one.

@@ -67,33 +67,17 @@ private:
     std::string m_strPath;
 };
 
-bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
-    DWORD written = 0;
-    return WriteFile(file, data, size, &written, nullptr) && written == size;
-}
-
-// The read loop: chunk after chunk of decompressed data into the file, times set at the end.
-int CopyOpenEntry(CPackage& package, HANDLE file, const tagPackageItem& item) {
-    unsigned char* buffer = package.m_pWriteBuffer.get();
-    for (;;) {
-        int count = unzReadCurrentFile(package.m_archive, buffer, static_cast<unsigned>(kWriteBufferSize));
-        if (count < 0) return PKG_ERR_INFLATE;
-        if (count > 0 && !WriteAll(file, buffer, static_cast<DWORD>(count))) return PKG_ERR_WRITE;
-        if (unzeof(package.m_archive)) {
-            SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
-            return PKG_OK;
-        }
-        if (count == 0) return PKG_ERR_INFLATE;
-    }
-}
-
-// Opens the entry for its decompressed data and copies it; closing it checks the CRC-32.
-int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item) {
-    if (!package.m_pWriteBuffer) package.m_pWriteBuffer = std::make_unique<unsigned char[]>(kWriteBufferSize);
-    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 0, nullptr) != UNZ_OK) return PKG_ERR_INFLATE;
-    int rc = CopyOpenEntry(package, file, item);
-    int closed = unzCloseCurrentFile(package.m_archive);
-    if (rc == PKG_OK && closed != UNZ_OK) rc = PKG_ERR_INFLATE;
+// The entry's data into the file, with the entry's times once it is complete.
+int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item, const EntryFacts& facts) {
+    if (!package.m_pCopier) package.m_pCopier = std::make_unique<EntryCopier>();
+    EntryData data;
+    data.nOffset = facts.nDataOffset;
+    data.nCompressedSize = facts.nCompressedSize;
+    data.nUncompressedSize = facts.nUncompressedSize;
+    data.nCrc = facts.nCrc;
+    data.bDeflated = facts.nMethod == Z_DEFLATED;
+    int rc = package.m_pCopier->Copy(*package.m_pStream, data, file);
+    if (rc == PKG_OK) SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
     return rc;
 }
 
@@ -131,9 +115,9 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, cons
     uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
     bool same = low != INVALID_FILE_SIZE && size == facts.nUncompressedSize;
     uint32_t crc = 0;
-    unsigned char* buffer = package.m_pWriteBuffer.get();
+    unsigned char* buffer = package.m_pCopier->Scratch();
     for (DWORD got = 1; same && got > 0;) {
-        if (!ReadFile(file, buffer, static_cast<DWORD>(kWriteBufferSize), &got, nullptr)) same = false;
+        if (!ReadFile(file, buffer, static_cast<DWORD>(EntryCopier::kWriteBufferSize), &got, nullptr)) same = false;
         crc = Crc32(crc, buffer, got);
     }
     CloseHandle(file);
@@ -152,7 +136,7 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     TempFile temp;
     if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
         return PKG_ERR_FILE;
-    int rc = CopyEntryData(package, temp.Handle(), item);
+    int rc = CopyEntryData(package, temp.Handle(), item, facts);
     if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
         rc = PKG_ERR_WRITE;
     if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cstring>
 
 #include "package/EntryAttributes.h"
 #include "package/EntryName.h"
 #include "package/EntryTimes.h"
+#include "package/ExtraField.h"
 #include "package/NameEncoding.h"
 #include "package/PackageObject.h"
 #include "win32/files.h"
@@ -42,8 +44,10 @@ bool ReadableName(const char* raw, const unz_file_info64& info, const std::vecto
 
 // Opens the entry raw, so that minizip checks its local header against the central directory,
 // and reads the local extra field while the entry is open.
-int ReadLocalExtraField(CPackage& package) {
+// The entry's data begins right behind the local header and its extra field.
+int ReadLocalExtraField(CPackage& package, EntryFacts& facts) {
     if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 1, nullptr) != UNZ_OK) return PKG_ERR_CORRUPT;
+    facts.nDataOffset = unzGetCurrentFileZStreamPos64(package.m_archive);
     int rc = PKG_OK;
     int size = unzGetLocalExtrafield(package.m_archive, nullptr, 0);
     package.m_LocalExtra.resize(size > 0 ? static_cast<size_t>(size) : 0);
@@ -91,11 +95,14 @@ int ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& fa
     facts.nCrc = static_cast<uint32_t>(info.crc);
     facts.nCompressedSize = info.compressed_size;
     facts.nUncompressedSize = info.uncompressed_size;
+    size_t extraLength = std::min<size_t>(info.size_file_extra, package.m_CentralExtra.size());
+    ApplyZip64Sizes(std::string_view(reinterpret_cast<const char*>(package.m_CentralExtra.data()), extraLength),
+                    facts.nUncompressedSize, facts.nCompressedSize);
     package.m_LocalExtra.clear();
     // minizip refuses to open an entry of a method it does not know; such an entry is described
     // from the central directory alone and fails when it is extracted.
     if (MinizipChecksLocalHeader(facts.nMethod)) {
-        int rc = ReadLocalExtraField(package);
+        int rc = ReadLocalExtraField(package, facts);
         if (rc != PKG_OK) return rc;
     }
     std::string name;
