@@ -1,5 +1,5 @@
 # The inflate bound for the extraction benchmark in extract/ (run by hand: extract/run.sh).
 pkg_check_modules(QEL_BENCH_MINIZIP REQUIRED IMPORTED_TARGET minizip)
-find_package(ZLIB REQUIRED)
+pkg_check_modules(QEL_BENCH_ISAL REQUIRED IMPORTED_TARGET libisal)
 add_executable(qel-inflate-bound ${CMAKE_CURRENT_LIST_DIR}/extract/inflate_bound.cpp)
-target_link_libraries(qel-inflate-bound PRIVATE PkgConfig::QEL_BENCH_MINIZIP ZLIB::ZLIB)
+target_link_libraries(qel-inflate-bound PRIVATE PkgConfig::QEL_BENCH_MINIZIP PkgConfig::QEL_BENCH_ISAL)

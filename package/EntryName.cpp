@@ -81,6 +81,19 @@ bool IsContainedName(std::string_view name) {
     return namesSomething;
 }
 
+bool NamesTheBase(std::string_view name) {
+    bool hasDot = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !IsSeparator(name[i])) continue;
+        std::string_view component = name.substr(start, i - start);
+        if (!component.empty() && component != ".") return false;
+        hasDot = hasDot || component == ".";
+        start = i + 1;
+    }
+    return hasDot;
+}
+
 bool EndsWithSeparator(const std::string& name) {
     const char* last = qel::MbsLastSeparator(name.c_str());
     return last != nullptr && last == name.c_str() + name.size() - 1;

@@ -17,6 +17,11 @@ std::string CleanEntryName(std::string name);
 // directory itself).
 bool IsContainedName(std::string_view name);
 
+// Whether the name stands for the base directory itself: nothing but "." components and
+// separators, with at least one "." ("./", ".", ".\./"). A directory entry of that name asks
+// for nothing to be created.
+bool NamesTheBase(std::string_view name);
+
 // Whether the name ends in "\" or "/" (a directory entry, whatever its attributes say).
 bool EndsWithSeparator(const std::string& name);
 

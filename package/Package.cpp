@@ -57,9 +57,12 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     // From here on minizip owns the stream: it closes it itself when the archive is not valid.
     auto* stream = new qel::package::PackageStream(file);
     zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
+    package->m_pStream = stream;
     package->m_archive = unzOpen2_64(stream, &functions);
-    if (package->m_archive == nullptr)
+    if (package->m_archive == nullptr) {
+        package->m_pStream = nullptr;
         return qel::package::IsEmptyArchive(pszFileName) ? package.release() : nullptr;
+    }
     package->m_nEntryCount = CountEntries(package->m_archive);
     package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;
     return package.release();

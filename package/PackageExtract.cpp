@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "package/Crc32.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
 #include "win32/errors.h"
@@ -20,20 +21,24 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Creates a new file in the directory (which ends in a separator or is the base), never
-    // replacing one: a name that is taken is skipped.
-    bool Create(CPackage& package, const std::string& directory, DWORD attributes) {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            char name[32];
-            std::snprintf(name, sizeof(name), "~qel%04X.tmp", package.m_nTempCounter++ & 0xFFFFu);
-            std::string path = directory + name;
-            if (!FitsPath(path)) return false;
+    // Creates the target's temporary file in its directory (which ends in a separator or is
+    // the base). Its name follows from the target's, so a file left by an extraction that was
+    // killed is replaced by the next extraction of the same entry instead of staying behind.
+    bool Create(const std::string& directory, const std::string& targetName, DWORD attributes) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "~qel%08X.tmp", Crc32(0, targetName.data(), targetName.size()));
+        std::string path = directory + name;
+        if (!FitsPath(path)) return false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
             m_hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
             if (m_hFile != INVALID_HANDLE_VALUE) {
                 m_strPath = path;
                 return true;
             }
             if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+            // A leftover (possibly read-only, as its entry was): clear it away and try once more.
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileA(path.c_str())) return false;
         }
         return false;
     }
@@ -66,33 +71,17 @@ private:
     std::string m_strPath;
 };
 
-bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
-    DWORD written = 0;
-    return WriteFile(file, data, size, &written, nullptr) && written == size;
-}
-
-// The read loop: chunk after chunk of decompressed data into the file, times set at the end.
-int CopyOpenEntry(CPackage& package, HANDLE file, const tagPackageItem& item) {
-    unsigned char* buffer = package.m_pWriteBuffer.get();
-    for (;;) {
-        int count = unzReadCurrentFile(package.m_archive, buffer, static_cast<unsigned>(kWriteBufferSize));
-        if (count < 0) return PKG_ERR_INFLATE;
-        if (count > 0 && !WriteAll(file, buffer, static_cast<DWORD>(count))) return PKG_ERR_WRITE;
-        if (unzeof(package.m_archive)) {
-            SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
-            return PKG_OK;
-        }
-        if (count == 0) return PKG_ERR_INFLATE;
-    }
-}
-
-// Opens the entry for its decompressed data and copies it; closing it checks the CRC-32.
-int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item) {
-    if (!package.m_pWriteBuffer) package.m_pWriteBuffer = std::make_unique<unsigned char[]>(kWriteBufferSize);
-    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 0, nullptr) != UNZ_OK) return PKG_ERR_INFLATE;
-    int rc = CopyOpenEntry(package, file, item);
-    int closed = unzCloseCurrentFile(package.m_archive);
-    if (rc == PKG_OK && closed != UNZ_OK) rc = PKG_ERR_INFLATE;
+// The entry's data into the file, with the entry's times once it is complete.
+int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item, const EntryFacts& facts) {
+    if (!package.m_pCopier) package.m_pCopier = std::make_unique<EntryCopier>();
+    EntryData data;
+    data.nOffset = facts.nDataOffset;
+    data.nCompressedSize = facts.nCompressedSize;
+    data.nUncompressedSize = facts.nUncompressedSize;
+    data.nCrc = facts.nCrc;
+    data.bDeflated = facts.nMethod == Z_DEFLATED;
+    int rc = package.m_pCopier->Copy(*package.m_pStream, data, file);
+    if (rc == PKG_OK) SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
     return rc;
 }
 
@@ -114,6 +103,31 @@ bool TargetReplaceable(const std::string& target) {
     return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
+// Whether an existing read-only target holds the entry already (same size and CRC-32): it is
+// left as it is and counts as extracted, so that a package with a read-only file can be
+// installed again.
+bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, const EntryFacts& facts) {
+    DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+        return false;
+    HANDLE file = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+    bool same = low != INVALID_FILE_SIZE && size == facts.nUncompressedSize;
+    uint32_t crc = 0;
+    unsigned char* buffer = package.m_pCopier->Scratch();
+    for (DWORD got = 1; same && got > 0;) {
+        if (!ReadFile(file, buffer, static_cast<DWORD>(EntryCopier::kWriteBufferSize), &got, nullptr)) same = false;
+        crc = Crc32(crc, buffer, got);
+    }
+    CloseHandle(file);
+    return same && crc == facts.nCrc;
+}
+
 int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem& item, const EntryFacts& facts) {
     if (facts.bEncrypted) return PKG_ERR_PASSWORD;
     if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return PKG_ERR_INFLATE;
@@ -124,12 +138,16 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     if (!FitsPath(target)) return PKG_ERR_FILE;
     CreatePackageDirectories(package, directory);
     TempFile temp;
-    if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
+    if (!temp.Create(package.m_strBaseDir + directory, name.substr(directoryLength),
+                     item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
         return PKG_ERR_FILE;
-    int rc = CopyEntryData(package, temp.Handle(), item);
+    int rc = CopyEntryData(package, temp.Handle(), item, facts);
+    if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
+        rc = PKG_ERR_WRITE;
     if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
     if (rc != PKG_OK) return TargetReplaceable(target) ? rc : PKG_ERR_FILE;
-    return temp.MoveOver(target) ? PKG_OK : PKG_ERR_FILE;
+    if (temp.MoveOver(target)) return PKG_OK;
+    return ReadOnlyTargetHoldsEntry(package, target, facts) ? PKG_OK : PKG_ERR_FILE;
 }
 }  // namespace
 
@@ -140,9 +158,12 @@ int ExtractEntry(CPackage& package, int index, const char* name) {
     if (rc != PKG_OK) return rc;
     if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
     std::string relative(name);
-    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative) || !IsContainedName(relative))
-        return PKG_ERR_FILE;
-    if ((item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ExtractDirectory(package, relative);
+    bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return PKG_ERR_FILE;
+    // Archivers that add a directory as "." write a first entry "./": the base itself.
+    if (directory && NamesTheBase(relative)) return ExtractDirectory(package, std::string());
+    if (!IsContainedName(relative)) return PKG_ERR_FILE;
+    if (directory) return ExtractDirectory(package, relative);
     return ExtractFile(package, relative, item, facts);
 }
 }  // namespace qel::package

@@ -1,10 +1,12 @@
+#include <algorithm>
 #include <cstring>
 
 #include "package/EntryAttributes.h"
 #include "package/EntryName.h"
 #include "package/EntryTimes.h"
+#include "package/ExtraField.h"
+#include "package/NameEncoding.h"
 #include "package/PackageObject.h"
-#include "win32/cp936.h"
 #include "win32/files.h"
 
 namespace qel::package {
@@ -12,26 +14,40 @@ namespace {
 // Stored names longer than this cannot fit 259 characters even after conversion from UTF-8.
 constexpr size_t kRawNameBuffer = 1024;
 constexpr unsigned kFlagEncrypted = 0x0001;
-constexpr unsigned kFlagUtf8Name = 0x0800;
+constexpr size_t kExtraFieldLimit = 0xFFFF;
+
+constexpr int kUnixHost = 3;
+
+// The execute bits of a regular file (or of a mode without a type) made on a Unix host.
+DWORD ExecuteBits(const unz_file_info64& info) {
+    if ((info.version >> 8) != kUnixHost) return 0;
+    DWORD mode = static_cast<DWORD>(info.external_fa >> 16);
+    DWORD type = mode & 0170000u;
+    return type == 0100000u || type == 0 ? mode & 0111u : 0;
+}
 
 bool MinizipChecksLocalHeader(int method) { return method == 0 || method == Z_DEFLATED || method == 12; }
 
 // The stored name as code page 936 text; false when it is to be refused.
-bool ReadableName(const char* raw, size_t storedLength, unsigned flags, std::string& name) {
+bool ReadableName(const char* raw, const unz_file_info64& info, const std::vector<unsigned char>& extra,
+                  std::string& name) {
+    size_t storedLength = info.size_filename;
     if (storedLength >= kRawNameBuffer || std::strlen(raw) != storedLength) return false;
-    name.assign(raw, storedLength);
-    if ((flags & kFlagUtf8Name) != 0) {
-        std::string converted;
-        if (!qel::Utf8ToCp936(name, converted)) return false;
-        name = std::move(converted);
-    }
-    return name.size() < MAX_PATH;
+    StoredName stored;
+    stored.bytes = std::string_view(raw, storedLength);
+    stored.flags = static_cast<unsigned>(info.flag);
+    stored.hostSystem = static_cast<int>(info.version >> 8);
+    size_t extraLength = info.size_file_extra < extra.size() ? info.size_file_extra : extra.size();
+    stored.centralExtra = std::string_view(reinterpret_cast<const char*>(extra.data()), extraLength);
+    return DecodeStoredName(stored, name) && name.size() < MAX_PATH;
 }
 
 // Opens the entry raw, so that minizip checks its local header against the central directory,
 // and reads the local extra field while the entry is open.
-int ReadLocalExtraField(CPackage& package) {
+// The entry's data begins right behind the local header and its extra field.
+int ReadLocalExtraField(CPackage& package, EntryFacts& facts) {
     if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 1, nullptr) != UNZ_OK) return PKG_ERR_CORRUPT;
+    facts.nDataOffset = unzGetCurrentFileZStreamPos64(package.m_archive);
     int rc = PKG_OK;
     int size = unzGetLocalExtrafield(package.m_archive, nullptr, 0);
     package.m_LocalExtra.resize(size > 0 ? static_cast<size_t>(size) : 0);
@@ -68,20 +84,29 @@ int ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& fa
     if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
     unz_file_info64 info {};
     char raw[kRawNameBuffer] {};
-    if (unzGetCurrentFileInfo64(package.m_archive, &info, raw, sizeof(raw) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+    package.m_CentralExtra.resize(kExtraFieldLimit);
+    if (unzGetCurrentFileInfo64(package.m_archive, &info, raw, sizeof(raw) - 1, package.m_CentralExtra.data(),
+                                static_cast<uLong>(package.m_CentralExtra.size()), nullptr, 0) != UNZ_OK)
         return PKG_ERR_CORRUPT;
     facts = EntryFacts {};
     facts.nMethod = static_cast<int>(info.compression_method);
     facts.bEncrypted = (info.flag & kFlagEncrypted) != 0;
+    facts.dwExecuteBits = ExecuteBits(info);
+    facts.nCrc = static_cast<uint32_t>(info.crc);
+    facts.nCompressedSize = info.compressed_size;
+    facts.nUncompressedSize = info.uncompressed_size;
+    size_t extraLength = std::min<size_t>(info.size_file_extra, package.m_CentralExtra.size());
+    ApplyZip64Sizes(std::string_view(reinterpret_cast<const char*>(package.m_CentralExtra.data()), extraLength),
+                    facts.nUncompressedSize, facts.nCompressedSize);
     package.m_LocalExtra.clear();
     // minizip refuses to open an entry of a method it does not know; such an entry is described
     // from the central directory alone and fails when it is extracted.
     if (MinizipChecksLocalHeader(facts.nMethod)) {
-        int rc = ReadLocalExtraField(package);
+        int rc = ReadLocalExtraField(package, facts);
         if (rc != PKG_OK) return rc;
     }
     std::string name;
-    facts.bNameRefused = !ReadableName(raw, info.size_filename, static_cast<unsigned>(info.flag), name);
+    facts.bNameRefused = !ReadableName(raw, info, package.m_CentralExtra, name);
     // A refused name is shown empty: cut or replaced characters could make it another name.
     FillRecord(package, index, info, facts.bNameRefused ? std::string() : name, item);
     return PKG_OK;

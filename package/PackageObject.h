@@ -1,14 +1,16 @@
 // The object behind a package handle: the open archive, the cached description of the entry
-// last described, the base directory and the write buffer. Used by one thread at a time;
+// last described, the base directory and the copier with its buffers. Used by one thread at a time;
 // the handle's owner frees it through ClosePackage.
 #pragma once
 
 #include <unzip.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "package/EntryData.h"
 #include "package/Package.h"
 
 namespace qel::package {
@@ -17,9 +19,14 @@ struct EntryFacts {
     bool bEncrypted { false };     // general purpose bit 0: no password is ever given
     bool bNameRefused { false };   // too long, not convertible or holding a zero byte
     int nMethod { 0 };             // compression method from the central directory
+    DWORD dwExecuteBits { 0 };     // a Unix host's execute bits of a regular file
+    uint32_t nCrc { 0 };           // from the central directory
+    uint64_t nCompressedSize { 0 };
+    uint64_t nUncompressedSize { 0 };
+    uint64_t nDataOffset { 0 };    // of the compressed bytes, once minizip checked the local header
 };
 
-constexpr size_t kWriteBufferSize = 16384;
+class PackageStream;
 }  // namespace qel::package
 
 struct CPackage {
@@ -31,10 +38,11 @@ struct CPackage {
     qel::package::EntryFacts m_CachedFacts {};
     std::string m_strBaseDir;      // ends in "\" or "/"
     bool m_bBaseDirUsable { false };
-    std::unique_ptr<unsigned char[]> m_pWriteBuffer;
+    qel::package::PackageStream* m_pStream { nullptr };  // the archive's reader, owned by minizip
+    std::unique_ptr<qel::package::EntryCopier> m_pCopier;  // made at the first file
     std::vector<unsigned char> m_LocalExtra;
+    std::vector<unsigned char> m_CentralExtra;  // of the entry being described
     std::string m_strLastDirectory;  // directory part whose directories exist already
-    unsigned m_nTempCounter { 0 };
 };
 
 namespace qel::package {

@@ -70,6 +70,24 @@ size_t PackageStream::Read(void* buffer, size_t size) {
     return done;
 }
 
+size_t PackageStream::ReadAt(ZPOS64_T offset, void* buffer, size_t size) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    for (Window& window : m_windows) {
+        if (!window.Holds(offset)) continue;
+        size_t from = static_cast<size_t>(offset - window.start);
+        done = std::min(size, window.length - from);
+        std::memcpy(out, window.data.data() + from, done);
+        break;
+    }
+    if (done == size) return done;
+    if (m_filePosition != offset + done && !SeekFile(offset + done)) return done;
+    DWORD got = 0;
+    if (!ReadFile(m_file, out + done, static_cast<DWORD>(size - done), &got, nullptr)) got = 0;
+    m_filePosition += got;
+    return done + got;
+}
+
 // The window that holds the position, refilling the one used longest ago when none does;
 // null at the end of the file or on an error.
 PackageStream::Window* PackageStream::WindowAt(ZPOS64_T position) {

@@ -1,7 +1,8 @@
 // The archive file as minizip reads it: a read-only HANDLE from CreateFileA behind minizip's
 // I/O function table, with read-ahead buffers so that minizip's many small reads of headers
 // cost one ReadFile per buffer rather than one per field. Two buffers, the one used longest
-// ago refilled first: a walk reads the central directory and the entries' data by turns.
+// ago refilled first: a walk reads the central directory and the entries' headers by turns.
+// The entries' data bypass the buffers in large reads (ReadAt).
 // One stream per package, used by the package's thread. minizip owns the stream once it has
 // been handed to unzOpen2_64: its close function closes the handle and frees the stream.
 #pragma once
@@ -25,6 +26,10 @@ public:
     static zlib_filefunc64_def FunctionTable();
 
     size_t Read(void* buffer, size_t size);
+    // Reads up to size bytes at the offset for the entry data path: what a read-ahead buffer
+    // holds already is copied from it, the rest read from the handle in one read. Fewer bytes
+    // only at the end of the file or on an error. Leaves minizip's position alone.
+    size_t ReadAt(ZPOS64_T offset, void* buffer, size_t size);
     bool Seek(ZPOS64_T offset, int origin);
     ZPOS64_T Tell() const { return m_position; }
     bool Failed() const { return m_failed; }

@@ -11,8 +11,10 @@ packages=(
   libminizip-dev zlib1g-dev minizip
   libfreetype-dev libfontconfig-dev libpng-dev
   libcpp-httplib-dev libbrotli-dev
+  libsdl2-dev xvfb xauth xdotool x11-utils imagemagick
   fonts-arphic-uming fonts-dejavu-core
-  nginx-light unzip libarchive-tools curl openssl valgrind time strace python3
+  nginx-light unzip zip libarchive-tools curl openssl valgrind time strace python3
+  libisal-dev
 )
 
 missing=()

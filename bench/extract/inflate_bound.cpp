@@ -1,55 +1,53 @@
-// qel-inflate-bound PACKAGE [CHUNK]: the lower bound for extracting a package. minizip finds
-// each deflated entry's data; its compressed bytes are read straight from the file and zlib
-// inflates them into one CHUNK-byte buffer that is thrown away: no files, no CRC, and none of
-// minizip's copying (its raw reads copy byte by byte and compute a CRC-32 of the compressed
-// bytes, work that extraction never does). CHUNK defaults to 16384, the extraction layer's own
-// chunk: zlib's cost depends on it (each call copies its output into the window, and matches
-// reach into the window more often). Prints the seconds taken and the bytes inflated.
+// qel-inflate-bound PACKAGE [CHUNK [nocrc]]: the lower bound for extracting a package. minizip
+// finds each deflated entry's data; its compressed bytes are read straight from the file and
+// ISA-L, the layer's engine, inflates them into one CHUNK-byte buffer that is thrown away, with
+// the CRC-32 of the output that the layer needs (none with "nocrc"): no files and no copying.
+// CHUNK defaults to the layer's write buffer, 256 KiB. Prints the seconds taken and the bytes
+// inflated.
+#include <isa-l/igzip_lib.h>
 #include <unzip.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
-constexpr size_t kReadSize = 256 * 1024;
-constexpr size_t kLayerChunk = 16384;
+constexpr size_t kReadSize = 128 * 1024;
+constexpr size_t kLayerChunk = 256 * 1024;
 
 struct Located {
     ZPOS64_T offset { 0 };
     ZPOS64_T size { 0 };
 };
 
-// Inflates the compressed bytes at the entry's offset; returns the bytes produced, or -1.
+// Inflates the compressed bytes at the entry's offset with ISA-L, keeping the CRC-32 of the
+// output as the layer must; returns the bytes produced, or -1.
 long long InflateEntry(FILE* file, const Located& data, std::vector<unsigned char>& in,
-                       std::vector<unsigned char>& out) {
+                       std::vector<unsigned char>& out, bool withCrc) {
     if (fseeko(file, static_cast<off_t>(data.offset), SEEK_SET) != 0) return -1;
-    z_stream stream {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return -1;
+    static inflate_state state;
+    isal_inflate_init(&state);
+    state.crc_flag = withCrc ? ISAL_GZIP_NO_HDR : ISAL_DEFLATE;
     long long produced = 0;
     ZPOS64_T left = data.size;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END && left > 0) {
-        size_t want = left < in.size() ? static_cast<size_t>(left) : in.size();
-        size_t got = std::fread(in.data(), 1, want, file);
-        if (got == 0) break;
-        left -= got;
-        stream.next_in = in.data();
-        stream.avail_in = static_cast<uInt>(got);
-        while (stream.avail_in > 0 && rc != Z_STREAM_END) {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            rc = inflate(&stream, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END) {
-                inflateEnd(&stream);
-                return -1;
-            }
-            produced += static_cast<long long>(out.size() - stream.avail_out);
+    while (state.block_state != ISAL_BLOCK_FINISH) {
+        if (state.avail_in == 0 && left > 0) {
+            size_t want = left < in.size() ? static_cast<size_t>(left) : in.size();
+            size_t got = std::fread(in.data(), 1, want, file);
+            if (got == 0) return -1;
+            left -= got;
+            state.next_in = in.data();
+            state.avail_in = static_cast<uint32_t>(got);
         }
+        state.next_out = out.data();
+        state.avail_out = static_cast<uint32_t>(out.size());
+        if (isal_inflate(&state) != ISAL_DECOMP_OK) return -1;
+        size_t filled = out.size() - state.avail_out;
+        if (filled == 0 && state.avail_in == 0 && left == 0 && state.block_state != ISAL_BLOCK_FINISH) return -1;
+        produced += static_cast<long long>(filled);
     }
-    inflateEnd(&stream);
     return produced;
 }
 
@@ -71,11 +69,12 @@ bool LocateEntries(const char* path, std::vector<Located>& entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: qel-inflate-bound PACKAGE [CHUNK]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: qel-inflate-bound PACKAGE [CHUNK [nocrc]]\n");
         return 2;
     }
-    size_t chunk = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kLayerChunk;
+    size_t chunk = argc >= 3 ? std::strtoul(argv[2], nullptr, 10) : kLayerChunk;
+    bool withCrc = argc < 4 || std::string(argv[3]) != "nocrc";
     if (chunk < 1024) return 2;
     auto start = std::chrono::steady_clock::now();
     std::vector<Located> entries;
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> in(kReadSize), out(chunk);
     long long total = 0;
     for (const Located& entry : entries) {
-        long long produced = InflateEntry(file, entry, in, out);
+        long long produced = InflateEntry(file, entry, in, out, withCrc);
         if (produced < 0) return 1;
         total += produced;
     }

@@ -92,7 +92,7 @@ printf '  qel-fetch  wall %.3f s  cpu %.3f s  (runs: wall %s, cpu %s)\n' "$qel_w
 printf '  curl       wall %.3f s  cpu %.3f s  (runs: wall %s, cpu %s)\n' "$curl_wall" "$curl_cpu" \
   "$(spread "$work/curl.txt" 1)" "$(spread "$work/curl.txt" 2)"
 awk -v qw="$qel_wall" -v cw="$curl_wall" -v qc="$qel_cpu" -v cc="$curl_cpu" \
-  'BEGIN { printf "  ratio      wall %.2f (target <= 1.00)  cpu %.2f (target <= 1.20)\n", qw / cw, qc / cc }'
+  'BEGIN { printf "  ratio      wall %.2f (target <= 1.00)  cpu %.2f (target <= 1.15)\n", qw / cw, qc / cc }'
 
 echo "memory: peak RSS of qel-fetch"
 small=$(timed "$fetch" "$url/64m.bin" "$work/out" 64m.bin | cut -d' ' -f3)

@@ -17,7 +17,7 @@ namespace {
 // curl's receive buffer: large, so that one recv fetches a big piece of the body.
 constexpr long kReceiveBufferSize = 1024 * 1024;
 // Received bytes held for the reader; the receiver waits when they fill it.
-constexpr size_t kRingCapacity = 2 * 1024 * 1024;
+constexpr size_t kRingCapacity = 2048 * 1024;
 constexpr long kMaxRedirects = 10;
 // The longest the receiver sleeps in one poll: it is woken at once to end, and this bounds
 // its end should that wake-up ever fail.
@@ -221,7 +221,8 @@ size_t HttpTransfer::Read(void* buffer, size_t count) {
     auto* bytes = static_cast<char*>(buffer);
     size_t taken = m_ring.Take(bytes, count);
     while (taken < count) {
-        switch (m_ring.WaitForData()) {
+        // Woken once the rest of the count is there (or the end), not for every piece.
+        switch (m_ring.WaitForData(count - taken)) {
         case ReceiveRing::Wait::Data:
             taken += m_ring.Take(bytes + taken, count - taken);
             break;

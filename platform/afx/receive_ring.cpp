@@ -5,10 +5,11 @@
 
 #include "win32/stop_token.h"
 
-// Each side publishes its position and then looks at the other side's sleeping flag, and each
-// sleeper sets its flag and then, under the mutex, looks at the other side's position (all
+// Each side publishes its position and then looks at the other side's wanted count, and each
+// sleeper sets its count and then, under the mutex, looks at the other side's position (all
 // sequentially consistent): either the sleeper sees the new position or the waker sees the
-// flag and notifies under the mutex, after the sleeper has begun to wait.
+// count and notifies under the mutex, after the sleeper has begun to wait. The positions seen
+// may be old, never ahead: a side that sees too little looks again before it sleeps.
 
 namespace qel {
 ReceiveRing::ReceiveRing(size_t capacity)
@@ -19,7 +20,7 @@ bool ReceiveRing::Put(const char* data, size_t length) {
         if (m_bAbandoned.load()) {
             return false;
         }
-        size_t room = Room();
+        size_t room = ProducerRoom(length);
         if (room == 0) {
             if (!WaitForRoom(m_nWakeRoom)) {
                 return false;
@@ -29,7 +30,8 @@ bool ReceiveRing::Put(const char* data, size_t length) {
         size_t piece = std::min(room, length);
         CopyIn(data, piece);
         m_nWritten.store(m_nWritten.load() + piece);
-        if (m_bConsumerWaiting.load()) {
+        size_t wanted = m_nDataWanted.load();
+        if (wanted != 0 && Used() >= wanted) {
             std::lock_guard guard(m_mutex);
             m_dataCv.notify_one();
         }
@@ -53,8 +55,28 @@ void ReceiveRing::Finish() {
     m_dataCv.notify_all();
 }
 
+size_t ReceiveRing::ProducerRoom(size_t wanted) {
+    uint64_t written = m_nWritten.load(std::memory_order_relaxed);
+    size_t room = m_nCapacity - static_cast<size_t>(written - m_nReadSeen);
+    if (room < wanted) {
+        m_nReadSeen = m_nRead.load();
+        room = m_nCapacity - static_cast<size_t>(written - m_nReadSeen);
+    }
+    return room;
+}
+
+size_t ReceiveRing::ConsumerUsed(size_t wanted) {
+    uint64_t read = m_nRead.load(std::memory_order_relaxed);
+    size_t used = static_cast<size_t>(m_nWrittenSeen - read);
+    if (used < wanted) {
+        m_nWrittenSeen = m_nWritten.load();
+        used = static_cast<size_t>(m_nWrittenSeen - read);
+    }
+    return used;
+}
+
 size_t ReceiveRing::Take(char* buffer, size_t count) {
-    size_t taken = std::min(count, Used());
+    size_t taken = std::min(count, ConsumerUsed(count));
     if (taken == 0) {
         return 0;
     }
@@ -68,10 +90,11 @@ size_t ReceiveRing::Take(char* buffer, size_t count) {
     return taken;
 }
 
-ReceiveRing::Wait ReceiveRing::WaitForData() {
-    m_bConsumerWaiting.store(true);
-    bool ready = WaitUnlessStopped(m_mutex, m_dataCv, [this] { return Used() > 0 || m_bFinished.load(); });
-    m_bConsumerWaiting.store(false);
+ReceiveRing::Wait ReceiveRing::WaitForData(size_t wanted) {
+    wanted = std::clamp<size_t>(wanted, 1, m_nWakeRoom);
+    m_nDataWanted.store(wanted);
+    bool ready = WaitUnlessStopped(m_mutex, m_dataCv, [&] { return Used() >= wanted || m_bFinished.load(); });
+    m_nDataWanted.store(0);
     if (!ready) {
         return Wait::Stopped;
     }

@@ -1,5 +1,5 @@
 // The headless display's message box: the text goes to standard output, the answer is the
-// box's first button, at once.
+// box's first button, given before the call returns.
 #include "headless.h"
 
 #include <cstdio>
@@ -7,16 +7,19 @@
 
 namespace qel::display {
 
-int HeadlessBackend::ShowMessageBox(const MessageBoxRequest& box) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    if (box.caption.empty()) {
-        std::printf("[message box] %s\n", box.text.c_str());
-    } else {
-        std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+int HeadlessBackend::OpenMessageBox(const MessageBoxRequest& box, std::function<void(int)> answered) {
+    {
+        static std::mutex mutex;
+        std::lock_guard lock(mutex);
+        if (box.caption.empty()) {
+            std::printf("[message box] %s\n", box.text.c_str());
+        } else {
+            std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
-    return box.buttons.empty() ? 0 : box.buttons.front().answer;
+    answered(box.buttons.empty() ? 0 : box.buttons.front().answer);
+    return 0;
 }
 
 }  // namespace qel::display

@@ -90,8 +90,15 @@ TEST_F(InstallTest, AKindIdOf65534ArrivesAsWParam0x0000FFFE) {
     EXPECT_EQ(TakeFinishMessages(), (std::vector<WPARAM>{0x0000FFFE}));
 }
 
+// A read-only file among the entries (a DOS host's attribute) is installed again unchanged:
+// the second installation finds it whole and succeeds.
 TEST_F(InstallTest, ThePackageInstalledTwiceIsInstalledBothTimes) {
-    std::string package = Package("game.zip", TenEntries());
+    std::vector<ZipEntry> entries = TenEntries();
+    ZipEntry readOnly = FileEntry("data/readme.txt", "read me");
+    readOnly.hostSystem = 0;
+    readOnly.externalAttributes = 0x01;  // FILE_ATTRIBUTE_READONLY
+    entries.push_back(readOnly);
+    std::string package = Package("game.zip", entries);
     for (int round = 0; round < 2; ++round) {
         tagDownLoadRequest request = AdmitHeld(3);
         Conclude(WithFlags(request, {0, 3, 0}), 3, package);
@@ -101,6 +108,8 @@ TEST_F(InstallTest, ThePackageInstalledTwiceIsInstalledBothTimes) {
     EXPECT_EQ(m_sink.results, (std::vector<int32_t>{3, 3}));
     EXPECT_EQ(TakeFinishMessages(), (std::vector<WPARAM>{3, 3}));
     EXPECT_EQ(ReadFileBytes(m_installDir + "/data/file9.txt"), "entry 9");
+    EXPECT_EQ(ReadFileBytes(m_installDir + "/data/readme.txt"), "read me");
+    EXPECT_EQ(fs::status(m_installDir + "/data/readme.txt").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 // Every way a game installation fails ends the same: the slot released, the installation

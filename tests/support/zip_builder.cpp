@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace qeltest {
@@ -164,5 +165,95 @@ std::string BuildZip(const std::vector<RawEntry>& entries, int entryCount) {
     Put32(out, centralStart);
     Put16(out, 0);
     return out;
+}
+namespace {
+void Put64(std::string& out, uint64_t value) {
+    Put32(out, static_cast<uint32_t>(value & 0xFFFFFFFFu));
+    Put32(out, static_cast<uint32_t>(value >> 32));
+}
+
+// One MiB of zeros deflated and fully flushed: the compressor starts afresh behind it, so the
+// same bytes encode every further MiB.
+std::string DeflatedMebibyteOfZeros() {
+    std::string zeros(1 << 20, '\0');
+    z_stream stream {};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, zeros.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+uint32_t CrcOfZeros(uint64_t mebibytes) {
+    std::string zeros(1 << 20, '\0');
+    uLong one = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    uLong crc = 0;
+    for (uint64_t i = 0; i < mebibytes; ++i) crc = crc32_combine64(crc, one, 1 << 20);
+    return static_cast<uint32_t>(crc);
+}
+}  // namespace
+
+bool WriteZip64OfZeros(const std::string& path, const std::string& name, uint64_t mebibytes, uint32_t crcChange) {
+    const std::string piece = DeflatedMebibyteOfZeros();
+    const std::string finalBlock("\x03\x00", 2);
+    const uint64_t size = mebibytes << 20;
+    const uint64_t compressed = piece.size() * mebibytes + finalBlock.size();
+    const uint32_t crc = CrcOfZeros(mebibytes) ^ crcChange;
+    std::string zip64Sizes;
+    Put16(zip64Sizes, 0x0001);
+    Put16(zip64Sizes, 16);
+    Put64(zip64Sizes, size);
+    Put64(zip64Sizes, compressed);
+    std::string local;
+    Put32(local, 0x04034b50);
+    Put16(local, 45);
+    Put16(local, 0);
+    Put16(local, 8);
+    Put32(local, DosDateTime(2020, 5, 17, 13, 45, 30));
+    Put32(local, crc);
+    Put32(local, 0xFFFFFFFFu);
+    Put32(local, 0xFFFFFFFFu);
+    Put16(local, static_cast<uint32_t>(name.size()));
+    Put16(local, static_cast<uint32_t>(zip64Sizes.size()));
+    local += name + zip64Sizes;
+    std::string central;
+    Put32(central, 0x02014b50);
+    Put16(central, 0x032D);
+    Put16(central, 45);
+    Put16(central, 0);
+    Put16(central, 8);
+    Put32(central, DosDateTime(2020, 5, 17, 13, 45, 30));
+    Put32(central, crc);
+    Put32(central, 0xFFFFFFFFu);
+    Put32(central, 0xFFFFFFFFu);
+    Put16(central, static_cast<uint32_t>(name.size()));
+    Put16(central, static_cast<uint32_t>(zip64Sizes.size()));
+    Put16(central, 0);
+    Put16(central, 0);
+    Put16(central, 0);
+    Put32(central, UnixAttributes(0100644));
+    Put32(central, 0);
+    central += name + zip64Sizes;
+    std::string end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, 1);
+    Put16(end, 1);
+    Put32(end, static_cast<uint32_t>(central.size()));
+    Put32(end, static_cast<uint32_t>(local.size() + compressed));
+    Put16(end, 0);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(local.data(), 1, local.size(), file) == local.size();
+    for (uint64_t i = 0; ok && i < mebibytes; ++i) ok = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    for (const std::string* part : {&finalBlock, static_cast<const std::string*>(&central), static_cast<const std::string*>(&end)})
+        ok = ok && std::fwrite(part->data(), 1, part->size(), file) == part->size();
+    return std::fclose(file) == 0 && ok;
 }
 }  // namespace qeltest

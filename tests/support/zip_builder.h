@@ -63,4 +63,11 @@ RawEntry DeflatedEntry(const std::string& name, const std::string& data);
 
 // The archive's bytes. entryCount, when not negative, replaces the count in the end record.
 std::string BuildZip(const std::vector<RawEntry>& entries, int entryCount = -1);
+
+// Writes an archive of one deflated ZIP64 entry (sizes in ZIP64 extra fields) of mebibytes MiB
+// of zeros, made of one compressed MiB repeated, so that entries past 4 GiB take a few MiB and
+// a moment to build. crcChange, when not 0, is XORed into the stored CRC-32. False when the
+// file cannot be written.
+bool WriteZip64OfZeros(const std::string& path, const std::string& name, uint64_t mebibytes,
+                       uint32_t crcChange = 0);
 }  // namespace qeltest

@@ -416,3 +416,30 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     if (::rename(from.c_str(), to.c_str()) != 0) return FailMove(errno, from, to);
     return TRUE;
 }
+
+namespace {
+// The process's umask without changing it (umask(2) can only be read by setting it, which
+// would race with other threads creating files): the kernel reports it in /proc.
+mode_t CurrentUmask() {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (status == nullptr) return mask;
+    char line[128];
+    while (std::fgets(line, sizeof(line), status) != nullptr)
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+    return static_cast<mode_t>(mask);
+}
+}  // namespace
+
+QEL_API BOOL qel::AddExecuteBits(HANDLE hFile, DWORD dwUnixMode) {
+    qel::FileObject* file = FileFromHandle(hFile);
+    if (file == nullptr) return FALSE;
+    mode_t execute = static_cast<mode_t>(dwUnixMode) & 0111 & ~CurrentUmask();
+    if (execute == 0) return TRUE;
+    struct stat st;
+    if (::fstat(file->fd(), &st) != 0) return qel::FailWithErrno(errno);
+    mode_t mode = st.st_mode & 0777;
+    if ((mode | execute) != mode && ::fchmod(file->fd(), mode | execute) != 0) return qel::FailWithErrno(errno);
+    return TRUE;
+}

@@ -12,7 +12,8 @@ using namespace qel::wm;
 
 namespace {
 
-POINT g_cursor{0, 0};  // guarded by the desktop lock
+POINT g_cursor{0, 0};    // guarded by the desktop lock
+HWND g_hover{nullptr};   // the window the pointer was last moved over; desktop lock
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -53,6 +54,14 @@ HWND MouseTarget(POINT screen, POINT& client) {
     client = screen;
     ScreenToClient(target, &client);
     return target;
+}
+
+// Records the window now under the pointer; returns the one the pointer has left, if any.
+HWND NoteHover(HWND now) {
+    auto lock = Lock();
+    HWND before = g_hover;
+    g_hover = now;
+    return before != now && before && Find(before) ? before : nullptr;
 }
 
 LPARAM KeyLParam(UINT vk, bool up) {
@@ -170,18 +179,27 @@ bool InjectClick(POINT screenPoint) {
 bool InjectMouseMove(POINT screenPoint) {
     POINT client{};
     HWND target = MouseTarget(screenPoint, client);
+    HWND left = NoteHover(target);
+    if (left) PostInput(left, WM_MOUSELEAVE, 0, 0, screenPoint);
     return target && PostInput(target, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), screenPoint);
 }
 
-bool InjectKey(UINT virtualKey) {
+void InjectMouseLeave() {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    if (HWND left = NoteHover(nullptr)) PostInput(left, WM_MOUSELEAVE, 0, 0, cursor);
+}
+
+bool InjectKeyEvent(UINT virtualKey, bool down) {
     HWND target = GetFocus();
     if (!target || !IsWindow(target)) target = GetActiveWindow();
     if (!target) return false;
     POINT cursor;
     GetCursorPos(&cursor);
-    return PostInput(target, WM_KEYDOWN, virtualKey, KeyLParam(virtualKey, false), cursor) &&
-           PostInput(target, WM_KEYUP, virtualKey, KeyLParam(virtualKey, true), cursor);
+    return PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, KeyLParam(virtualKey, !down), cursor);
 }
+
+bool InjectKey(UINT virtualKey) { return InjectKeyEvent(virtualKey, true) && InjectKeyEvent(virtualKey, false); }
 
 POINT ScreenPointOf(HWND hWnd, POINT clientPoint) {
     ClientToScreen(hWnd, &clientPoint);

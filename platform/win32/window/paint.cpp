@@ -1,7 +1,6 @@
 // Update rectangles, WM_PAINT, and device contexts on the top-level window's frame.
 #include <algorithm>
 
-#include "display/display.h"
 #include "win32/gdi.h"
 #include "win32/paint.h"
 #include "win32/window_core.h"
@@ -203,13 +202,16 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
     Window* window = FindOwn(hWnd);
     if (!window) return FALSE;
     HWND top = nullptr;
+    bool finished = false;
     {
         auto lock = Lock();
         window->painting = false;
         if (lpPaint) InvalidateChildren(window, lpPaint->rcPaint);
-        top = TopLevelOf(window)->handle;
+        Window* topLevel = TopLevelOf(window);
+        top = topLevel->handle;
+        finished = FirstToPaint(topLevel, nullptr) == nullptr;
     }
-    qel::display::Current().FramePainted(top);
+    if (finished) PublishFrame(top);
     return TRUE;
 }
 

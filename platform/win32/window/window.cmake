@@ -8,6 +8,7 @@ target_sources(qelplatform_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timers.cpp

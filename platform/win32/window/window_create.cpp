@@ -1,6 +1,7 @@
 // Creating and destroying windows, and the default window procedure.
 #include <algorithm>
 
+#include "display/display.h"
 #include "win32/dialog.h"
 #include "win32/errors.h"
 #include "win32/gdi.h"
@@ -183,8 +184,10 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     window->destroying = true;
     for (HWND owned : OwnedWindows(hWnd)) DestroyWindow(owned);
     if (window->style & WS_VISIBLE) ShowWindow(hWnd, SW_HIDE);
+    bool topLevel = window->parent == nullptr;
     SendDestroyMessages(hWnd);
     RemoveRecord(hWnd);
+    if (topLevel) qel::display::Current().TopLevelDestroyed(hWnd);
     return TRUE;
 }
 

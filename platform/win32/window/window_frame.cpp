@@ -37,14 +37,34 @@ bool SaveWindowFrame(HWND hWnd, const char* utf8Path) {
 namespace qel::wm {
 namespace {
 
-// The display reads frames through this, never through the window records.
+// The display reads frames through this, never through the window records: the copy made
+// when the last painting finished, never the surface that the owner may be drawing into.
 class WindowFrames : public display::FrameSource {
 public:
-    Surface CopyFrame(HWND topLevel) override { return CopyWindowFrame(topLevel); }
+    Surface CopyFrame(HWND topLevel) override {
+        auto lock = Lock();
+        Window* window = Find(topLevel);
+        if (!window || !window->shownFrame) return Surface{};
+        return *window->shownFrame;
+    }
 };
 
-WindowFrames g_frames;
-const bool g_framesOffered = (display::SetFrameSource(&g_frames), true);
+// Never destroyed: the display's thread may still read frames while the process exits.
+const bool g_framesOffered = (display::SetFrameSource(new WindowFrames), true);
 
 }  // namespace
+
+void PublishFrame(HWND topLevel) {
+    display::Backend& display = display::Current();
+    if (!display.ShowsFrames()) return;
+    {
+        auto lock = Lock();
+        Window* window = Find(topLevel);
+        if (!window || !window->surface) return;
+        if (!window->shownFrame) window->shownFrame = std::make_unique<Surface>();
+        *window->shownFrame = *window->surface;
+    }
+    display.FramePainted(topLevel);
+}
+
 }  // namespace qel::wm

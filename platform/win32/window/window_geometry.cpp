@@ -72,6 +72,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     bool moved = rect.left != old.left || rect.top != old.top;
     bool sized = (rect.right - rect.left) != (old.right - old.left) || (rect.bottom - rect.top) != (old.bottom - old.top);
     Resize(window, rect);
+    if (!window->parent && (moved || sized)) TellDisplay(hWnd);
     if (moved) CallProc(hWnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
     if (sized) CallProc(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top));
     if (!(window = FindOwn(hWnd))) return TRUE;
@@ -191,6 +192,7 @@ int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
         window->region = hRgn;
     }
     if (old && old != hRgn) DeleteObject(old);
+    TellDisplay(hWnd);
     if (bRedraw) InvalidateRect(hWnd, nullptr, TRUE);
     return 1;
 }

@@ -1,6 +1,7 @@
 // Showing, hiding, minimising, enabling and activating windows.
 #include <algorithm>
 
+#include "display/display.h"
 #include "win32/input.h"
 #include "win32/messages.h"
 #include "win32/paint.h"
@@ -74,6 +75,7 @@ void ActivateTopLevel(HWND hWnd) {
         previous = desktop.active;
         desktop.active = hWnd;
     }
+    qel::display::Current().TopLevelActivated(hWnd);
     if (previous && FindOwn(previous)) CallProc(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
     CallProc(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
 }
@@ -88,6 +90,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         if (!wasVisible) return FALSE;
         CallProc(hWnd, WM_SHOWWINDOW, FALSE, 0);
         SetShown(window, false, wasIconic);
+        TellDisplay(hWnd);
         LoseFocusAndActivation(hWnd);
         InvalidateUncovered(window);
         return TRUE;
@@ -96,6 +99,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     if (!wasVisible) CallProc(hWnd, WM_SHOWWINDOW, TRUE, 0);
     if (!(window = FindOwn(hWnd))) return wasVisible;
     SetShown(window, true, iconic);
+    TellDisplay(hWnd);
     if (iconic != wasIconic) {
         RECT client = ClientRectOf(window);
         CallProc(hWnd, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));

@@ -56,6 +56,9 @@ struct Window {
     std::vector<BYTE> extra;
     bool destroying{false};
     std::unique_ptr<Surface> surface;  // top-level windows: the frame their tree draws into
+    // Top-level windows: a copy of the last frame whose painting finished, which the display
+    // reads from its own thread (under the lock; the owner draws into surface without it).
+    std::unique_ptr<Surface> shownFrame;
     std::unique_ptr<ControlState> control;
 };
 
@@ -117,7 +120,13 @@ T* ControlStateOf(HWND hWnd) {
     return dynamic_cast<T*>(window->control.get());
 }
 
-// Hooks between the units: queues forget a destroyed window; paint marks children.
+// Hooks between the units: queues forget a destroyed window; paint marks children; the
+// display hears of every change to a top-level window's place, shape or visibility (the
+// lock must not be held).
+void TellDisplay(HWND hWnd);
+// The top-level window's tree has finished painting: its frame goes to the display (owner
+// thread; the lock must not be held).
+void PublishFrame(HWND topLevel);
 void ForgetWindowInQueue(HWND hWnd, DWORD threadId);
 void InvalidateChildren(Window* window, const RECT& parentClientRect);
 void EnsurePredefinedClasses();

@@ -66,6 +66,31 @@ TEST_F(InputTest, ClickOutsideAWindowRegionFallsThrough) {
     EXPECT_EQ(qel::HitTestScreen(POINT{50, 50}), nullptr);
 }
 
+// Hover states end with WM_MOUSELEAVE: when the pointer moves onto another window, off every
+// window, or leaves the process's windows altogether.
+TEST_F(InputTest, ThePointerLeavingAWindowSendsItMouseLeave) {
+    HWND first = Keep(MakeRecordingWindow(100, 100, 100, 100));
+    HWND second = Keep(MakeRecordingWindow(300, 100, 100, 100));
+    auto leavesOf = [](HWND w) {
+        size_t n = 0;
+        for (const Recorded& r : Log()) n += r.message == WM_MOUSELEAVE && r.hwnd == w;
+        return n;
+    };
+    ASSERT_TRUE(qel::InjectMouseMove(POINT{150, 150}));
+    ASSERT_TRUE(qel::InjectMouseMove(POINT{160, 150}));
+    ASSERT_TRUE(qel::InjectMouseMove(POINT{350, 150}));
+    ASSERT_TRUE(PumpUntil([&] { return leavesOf(first) == 1; }));
+    EXPECT_FALSE(qel::InjectMouseMove(POINT{50, 50}));  // the bare desktop
+    ASSERT_TRUE(PumpUntil([&] { return leavesOf(second) == 1; }));
+    ASSERT_TRUE(qel::InjectMouseMove(POINT{150, 150}));
+    qel::InjectMouseLeave();
+    ASSERT_TRUE(PumpUntil([&] { return leavesOf(first) == 2; }));
+    qel::InjectMouseLeave();  // nothing under the pointer any more: no second leave
+    ASSERT_TRUE(PumpPastMark());
+    EXPECT_EQ(leavesOf(first), 2u);
+    EXPECT_EQ(leavesOf(second), 1u);
+}
+
 TEST_F(InputTest, HiddenAndDisabledChildrenLeaveTheClickToTheirParent) {
     HWND parent = Keep(MakeRecordingWindow(200, 200, 200, 100));
     HWND hidden = CreateWindowExA(0, "Button", "", WS_CHILD, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);

@@ -24,6 +24,7 @@ inline std::vector<Recorded>& Log() {
 
 inline LRESULT CALLBACK RecordingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER || msg == WM_COMMAND || msg == WM_LBUTTONDOWN || msg == WM_KEYDOWN || msg == WM_CHAR ||
+        msg == WM_MOUSELEAVE ||
         msg >= WM_APP) {
         Log().push_back(Recorded{hWnd, msg, wParam, lParam});
     }

@@ -78,3 +78,11 @@ WINBASEAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
 WINBASEAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 WINBASEAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 WINBASEAPI BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+
+namespace qel {
+// Gives the file the execute bits (owner, group, others) of a Unix mode that the process's
+// umask lets through, keeping its other permission bits; setuid, setgid and sticky are never
+// set. Files extracted from archives made on Unix hosts keep their programs runnable so.
+// FALSE with the last error set when the handle is no file or the change fails.
+QEL_API BOOL AddExecuteBits(HANDLE hFile, DWORD dwUnixMode);
+}  // namespace qel

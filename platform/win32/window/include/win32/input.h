@@ -21,12 +21,17 @@ namespace qel {
 // The window a click at screenPoint would reach (null over the bare desktop).
 QEL_API HWND HitTestScreen(POINT screenPoint);
 // Left button down and up at a screen point: WM_LBUTTONDOWN and WM_LBUTTONUP to the window
-// hit (or to the window that holds the capture). False when no window is there.
+// hit (or to the window that holds the capture). False when no window is there. A move
+// that reaches another window than the last one (or none) gives the last one WM_MOUSELEAVE.
 QEL_API bool InjectClick(POINT screenPoint);
 QEL_API bool InjectMouseButton(POINT screenPoint, bool down);
 QEL_API bool InjectMouseMove(POINT screenPoint);
+// The pointer left the process's windows: WM_MOUSELEAVE to the window it was over.
+QEL_API void InjectMouseLeave();
 // WM_KEYDOWN and WM_KEYUP of a virtual key; false when no window takes keys.
 QEL_API bool InjectKey(UINT virtualKey);
+// WM_KEYDOWN (down) or WM_KEYUP alone.
+QEL_API bool InjectKeyEvent(UINT virtualKey, bool down);
 // A client point of a window in screen coordinates, for injecting at a control.
 QEL_API POINT ScreenPointOf(HWND hWnd, POINT clientPoint);
 }  // namespace qel

@@ -1,0 +1,128 @@
+// The installation's extraction loop (qel-extract) under real faults: a full disk (a
+// file-size limit), an install directory it cannot write, and a SIGKILL in the middle of an
+// entry. Files of an earlier installation are kept whole byte for byte unless replaced by a
+// whole new entry; no temporary file stays after a failure.
+#include <signal.h>
+
+#include <filesystem>
+#include <map>
+
+#include "faults/fault_fixture.h"
+#include "support/wait.h"
+#include "support/http_server.h"
+#include "support/zip_builder.h"
+
+namespace {
+using namespace qeltest;
+namespace fs = std::filesystem;
+
+constexpr int kWatchdogMs = 60000;
+constexpr int kPkgErrFile = 0x200;
+constexpr int kPkgErrWrite = 0x400;
+
+class ExtractionFaults : public FaultTest {
+protected:
+    void SetUp() override {
+        // The earlier installation of the game.
+        for (const auto& [name, bytes] : m_old) Write(m_install + "/" + name, bytes);
+    }
+    std::unique_ptr<FaultProcess> Extract(const std::string& package, const Faults& faults = {}) {
+        return Start(QEL_EXTRACT_PROGRAM, { package, m_install + "/" }, faults);
+    }
+    // The new package: two entries too large for the limit below, one small.
+    std::string NewPackage() {
+        std::string path = m_dir / "game.zip";
+        EXPECT_TRUE(WriteZip(path, { FileEntry("game.exe", m_new["game.exe"]), FileEntry("data/level.dat", m_new["data/level.dat"]),
+                                     FileEntry("readme.txt", m_new["readme.txt"]) }));
+        return path;
+    }
+    // Each file is the earlier one or the new one, whole, or absent when there was none.
+    void ExpectEveryFileWhole() {
+        for (const auto& [name, bytes] : m_new) {
+            std::string path = m_install + "/" + name;
+            if (m_old.count(name) == 0 && !fs::exists(path)) continue;
+            std::string kept = Read(path);
+            bool whole = kept == bytes || (m_old.count(name) != 0 && kept == m_old[name]);
+            EXPECT_TRUE(whole) << name << " is damaged (" << kept.size() << " bytes)";
+        }
+    }
+
+    std::string m_install { m_dir / "install" };
+    std::map<std::string, std::string> m_old { { "game.exe", std::string(5000, 'o') },
+                                               { "data/level.dat", std::string(7000, 'l') } };
+    std::map<std::string, std::string> m_new { { "game.exe", PatternBytes(0, 300000) },
+                                               { "data/level.dat", PatternBytes(7, 200000) },
+                                               { "readme.txt", "new readme\n" } };
+};
+
+TEST_F(ExtractionFaults, AFullDiskFailsTheLargeEntriesAndKeepsTheEarlierFiles) {
+    std::string package = NewPackage();
+    Faults faults;
+    faults.fileSizeLimit = 100000;
+    auto extract = Extract(package, faults);
+    ASSERT_TRUE(extract->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
+    EXPECT_EQ(extract->ExitCode(), 1) << extract->Out() << extract->Err();
+    std::string out = extract->Out();
+    EXPECT_NE(out.find("entry 0 0 " + std::to_string(kPkgErrWrite) + " game.exe"), std::string::npos) << out;
+    EXPECT_NE(out.find("entry 1 0 " + std::to_string(kPkgErrWrite) + " data/level.dat"), std::string::npos) << out;
+    EXPECT_NE(out.find("entry 2 0 0 readme.txt"), std::string::npos) << out;
+    EXPECT_EQ(Read(m_install + "/game.exe"), m_old["game.exe"]);
+    EXPECT_EQ(Read(m_install + "/data/level.dat"), m_old["data/level.dat"]);
+    EXPECT_EQ(Read(m_install + "/readme.txt"), m_new["readme.txt"]);
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+}
+
+TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheEarlierFiles) {
+    std::string package = NewPackage();
+    Faults faults;
+    MakeUnwritable(m_install, faults);
+    auto extract = Extract(package, faults);
+    ASSERT_TRUE(extract->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
+    QEL_SKIP_IF_FAULT_NOT_SET_UP(*extract);
+    EXPECT_EQ(extract->ExitCode(), 1) << extract->Out() << extract->Err();
+    EXPECT_NE(extract->Out().find("3 entries, 3 failed"), std::string::npos) << extract->Out();
+    for (const char* name : { "game.exe", "data/level.dat", "readme.txt" })
+        EXPECT_NE(extract->Out().find(" 0 " + std::to_string(kPkgErrFile) + " " + name), std::string::npos) << name;
+    EXPECT_EQ(FilesBelow(m_install), (std::vector<std::string> { "data/level.dat", "game.exe" }));
+    EXPECT_EQ(Read(m_install + "/game.exe"), m_old["game.exe"]);
+    EXPECT_EQ(Read(m_install + "/data/level.dat"), m_old["data/level.dat"]);
+}
+
+// Large entries of zeros (quick to build, a while to write) give the kill a wide window: it
+// comes while an entry's temporary file is half written. Every target is then the earlier
+// file or the whole new one; at most the one temporary file stays, and the next extraction
+// of the package replaces every target and clears the leftover away.
+TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionReplacesThem) {
+    constexpr size_t kEntrySize = 32u << 20;
+    m_new.clear();
+    std::vector<ZipEntry> entries;
+    for (const char* name : { "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }) {
+        m_new[name] = std::string(kEntrySize, '\0');
+        m_new[name].replace(0, std::string(name).size(), name);
+        entries.push_back(FileEntry(name, m_new[name]));
+    }
+    std::string package = m_dir / "big.zip";
+    ASSERT_TRUE(WriteZip(package, entries));
+
+    auto extract = Extract(package);
+    auto halfWritten = [&] {
+        for (const std::string& file : TemporaryFilesBelow(m_install)) {
+            std::error_code ec;
+            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(halfWritten, Milliseconds(kWatchdogMs))) << "no entry was seen half written: " << extract->Out();
+    extract->Signal(SIGKILL);
+    ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
+    ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();
+    ExpectEveryFileWhole();
+    EXPECT_EQ(TemporaryFilesBelow(m_install).size(), 1u);
+
+    auto again = Extract(package);
+    ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
+    EXPECT_EQ(again->ExitCode(), 0) << again->Out();
+    for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+}
+}  // namespace

@@ -1,0 +1,68 @@
+#include "faults/fault_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qeltest {
+namespace fs = std::filesystem;
+
+std::unique_ptr<FaultProcess> FaultTest::Start(const std::string& program, const std::vector<std::string>& args,
+                                               const Faults& faults) {
+    std::vector<std::string> argv { QEL_FAULT_LAUNCH_PROGRAM };
+    if (faults.fileSizeLimit >= 0) {
+        argv.push_back("--fsize");
+        argv.push_back(std::to_string(faults.fileSizeLimit));
+    }
+    for (const std::string& dir : faults.readOnlyDirs) {
+        argv.push_back("--read-only");
+        argv.push_back(dir);
+    }
+    if (faults.honourPermissions) argv.push_back("--honour-permissions");
+    argv.push_back("--");
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string stem = m_dir / ("child" + std::to_string(++m_nChildren));
+    auto child = std::make_unique<FaultProcess>(argv, faults.environment, stem);
+    EXPECT_TRUE(child->Started()) << "cannot start " << program;
+    return child;
+}
+
+void FaultTest::MakeUnwritable(const std::string& dir, Faults& faults) {
+    if (geteuid() == 0) {
+        faults.readOnlyDirs.push_back(dir);
+        return;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_directory()) chmod(entry.path().c_str(), 0555);
+    chmod(dir.c_str(), 0555);
+}
+
+std::vector<std::string> FilesBelow(const std::string& dir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_directory()) files.push_back(fs::relative(it->path(), dir).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::string> TemporaryFilesBelow(const std::string& dir) {
+    std::vector<std::string> temporary;
+    for (const std::string& file : FilesBelow(dir)) {
+        std::string name = fs::path(file).filename().string();
+        bool download = name.size() > 4 && name.compare(name.size() - 4, 4, ".DTM") == 0;
+        bool extraction = name.rfind("~qel", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        if (download || extraction) temporary.push_back(file);
+    }
+    return temporary;
+}
+
+void FaultTest::Write(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    WriteFileBytes(path, bytes);
+}
+}  // namespace qeltest
