@@ -2,6 +2,7 @@
 // mission window on the screen with its skin and a bar that moves, a click on its close button,
 // the update notice as a window of its own whose OK ends the process, the demo, and the CPU
 // time of a shown window with nothing transferring (printed, not asserted).
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,41 +191,50 @@ TEST_F(DesktopLobby, TheScreenShowsTheBandAndAMovingBarAndTheCloseButtonEndsIt) 
     }
 }
 
-TEST_F(DesktopLobby, TheUpdateNoticeIsAWindowWhoseOkEndsTheProcess) {
+// The notice waits for its answer; OK ends the process, and so does a SIGTERM, which closes
+// the notice (its modal loop once dropped the forwarded signal, and the process stayed up).
+TEST_F(DesktopLobby, TheUpdateNoticeIsAWindowThatOkOrASignalEnds) {
     std::string lobbyDir = m_dir / "lobby";
     fs::create_directories(lobbyDir + "/Download");
     SetInstallPath(lobbyDir);
     Set(kUpdataInfo, "szFileName", "update.zip");
     Set(kUpdataInfo, "dwUpdataDayTemp", "20261222", true);
-    Set(kUpdataInfo, "dwUpdataDay", "20260101", true);
     std::string zip = m_dir / "update.zip";
     ASSERT_TRUE(WriteZip(zip, {FileEntry("lobby.bin", "new lobby")}));
     m_server.Serve("/update.zip", HttpReply::Body(ReadFileBytes(zip)));
-    ChildProcess child(Command({"download", m_server.Url("/update.zip"), "--package", "update.zip", "--save",
-                                lobbyDir + "/Download", "--update", "--kind", "5"}),
-                       Environment(), m_dir.path().string());
-    ASSERT_TRUE(child.Started());
+    enum class Ending { ClickOk, Terminate };
+    for (Ending ending : {Ending::ClickOk, Ending::Terminate}) {
+        SCOPED_TRACE(ending == Ending::ClickOk ? "click on OK" : "SIGTERM");
+        Set(kUpdataInfo, "dwUpdataDay", "20260101", true);
+        fs::remove(lobbyDir + "/lobby.bin");
+        ChildProcess child(Command({"download", m_server.Url("/update.zip"), "--package", "update.zip", "--save",
+                                    lobbyDir + "/Download", "--update", "--kind", "5"}),
+                           Environment(), m_dir.path().string());
+        ASSERT_TRUE(child.Started());
 
-    // The box has the application's name as its caption.
-    NativeWindowInfo box;
-    ASSERT_TRUE(WaitUntil([&] { return FindTitled(child, "lobby", box) || child.Ended(); }) && !child.Ended())
-        << "no message box window\n" << child.ErrSoFar();
-    EXPECT_EQ(ReadFileBytes(lobbyDir + "/lobby.bin"), "new lobby");
-    const RECT& b = box.bounds;
-    qel::Surface screen = Screenshot();
-    EXPECT_EQ(PixelAt(screen, POINT{b.left + 4, b.top + 4}), kBoxCaptionBar);
-    int darkText = 0;
-    for (int y = b.top + 30; y < b.bottom - 40; ++y)
-        for (int x = b.left + 10; x < b.right - 10; ++x) darkText += IsDark(PixelAt(screen, POINT{x, y}));
-    EXPECT_GT(darkText, 40) << "no text in the box";
+        // The box has the application's name as its caption.
+        NativeWindowInfo box;
+        ASSERT_TRUE(WaitUntil([&] { return FindTitled(child, "lobby", box) || child.Ended(); }) && !child.Ended())
+            << "no message box window\n" << child.ErrSoFar();
+        EXPECT_EQ(ReadFileBytes(lobbyDir + "/lobby.bin"), "new lobby");
+        const RECT& b = box.bounds;
+        qel::Surface screen = Screenshot();
+        EXPECT_EQ(PixelAt(screen, POINT{b.left + 4, b.top + 4}), kBoxCaptionBar);
+        int darkText = 0;
+        for (int y = b.top + 30; y < b.bottom - 40; ++y)
+            for (int x = b.left + 10; x < b.right - 10; ++x) darkText += IsDark(PixelAt(screen, POINT{x, y}));
+        EXPECT_GT(darkText, 40) << "no text in the box";
+        EXPECT_FALSE(child.Ended()) << "the process ended before the box was answered";
 
-    // The box waits for its answer; OK, centred 12 pixels above its bottom edge, ends the process.
-    EXPECT_FALSE(child.Ended()) << "the process ended before the box was answered";
-    ASSERT_TRUE(ClickAt(POINT{(b.left + b.right) / 2, b.bottom - 12 - 11}));
-    ChildResult result = child.Wait(20000);
-    ASSERT_FALSE(result.timedOut) << "lobby did not end after the click on OK\n" << result.err;
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Get(kUpdataInfo, "dwUpdataDay"), "20261222\n");
+        // OK is centred 12 pixels above the box's bottom edge.
+        if (ending == Ending::ClickOk) ASSERT_TRUE(ClickAt(POINT{(b.left + b.right) / 2, b.bottom - 12 - 11}));
+        else child.Signal(SIGTERM);
+        ChildResult result = child.Wait(20000);
+        ASSERT_FALSE(result.timedOut) << "lobby did not end with the box\n" << result.err;
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(Get(kUpdataInfo, "dwUpdataDay"), "20261222\n");
+    }
 }
 
 TEST_F(DesktopLobby, TheDemoRunsOnTheDesktop) {
