@@ -1,6 +1,6 @@
 // lobby on the desktop display under Xvfb, run as a child the way a person runs it: the
 // mission window on the screen with its skin and a bar that moves, a click on its close button,
-// the update notice as a window of its own whose OK ends the process, the demo, and the CPU
+// the update notice as a window of its own that OK (or a signal) ends, the demo, and the CPU
 // time of a shown window with nothing transferring (printed, not asserted).
 #include <signal.h>
 #include <unistd.h>
@@ -48,7 +48,8 @@ COLORREF PixelAt(const qel::Surface& surface, POINT p) {
 int BarFill(const qel::Surface& screen, const RECT& window) {
     const MissionControlPlace& bar = kMissionProgress1;
     int y = Centre(bar).y, fill = 0;
-    for (int x = PixelsX(bar.x); x < PixelsX(bar.x + bar.cx); ++x) fill += PixelAt(screen, At(window, {x, y})) == kBarColour;
+    for (int x = PixelsX(bar.x); x < PixelsX(bar.x + bar.cx); ++x)
+        fill += PixelAt(screen, At(window, {x, y})) == kBarColour;
     return fill;
 }
 
@@ -65,7 +66,8 @@ void SaveBand(const qel::Surface& before, const RECT& window, const char* path) 
     for (int y = window.top; y < window.bottom; ++y)
         for (int x = window.left; x < window.right; ++x) {
             if (PixelAt(screen, {x, y}) == PixelAt(before, {x, y})) continue;
-            box = RECT{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+            box = RECT{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
         }
     ASSERT_LT(box.left, box.right) << "the window is not on the screen";
     qel::Surface band;
@@ -118,7 +120,8 @@ protected:
 
     // The child's visible native window whose title is caption, if any.
     static bool FindTitled(const ChildProcess& child, const std::string& caption, NativeWindowInfo& out) {
-        std::istringstream titled(RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + caption + "$"}).output);
+        ToolResult search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + caption + "$"});
+        std::istringstream titled(search.output);
         std::vector<std::string> ids;
         for (std::string id; std::getline(titled, id);) ids.push_back(id);
         for (const NativeWindowInfo& window : VisibleNativeWindows(child.Pid())) {
@@ -282,13 +285,15 @@ TEST_F(DesktopLobby, AShownWindowWithNothingTransferringCostsLittleCpu) {
         }
         return true;
     };
-    ASSERT_TRUE(holdFor(std::chrono::milliseconds(500))) << "lobby ended while the failure was held\n" << child.ErrSoFar();
+    const char* ended = "lobby ended while the failure was held\n";
+    ASSERT_TRUE(holdFor(std::chrono::milliseconds(500))) << ended << child.ErrSoFar();
     double start = CpuSeconds(child.Pid());
     auto begun = std::chrono::steady_clock::now();
-    ASSERT_TRUE(holdFor(std::chrono::milliseconds(5000))) << "lobby ended while the failure was held\n" << child.ErrSoFar();
+    ASSERT_TRUE(holdFor(std::chrono::milliseconds(5000))) << ended << child.ErrSoFar();
     double used = CpuSeconds(child.Pid()) - start;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-    std::printf("[ figure ] lobby with a shown window and no slot busy: %.0f ms of CPU in %.1f s (%.2f %% of one core)\n",
+    std::printf("[ figure ] lobby with a shown window, a failure held and nothing transferring: %.0f ms of CPU in "
+                "%.1f s (%.2f %% of one core)\n",
                 used * 1000, seconds, used / seconds * 100);
     RecordProperty("lobby_idle_cpu_percent", std::to_string(used / seconds * 100));
 
