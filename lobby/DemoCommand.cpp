@@ -118,7 +118,7 @@ int RunDemo(const CSandbox& sandbox) {
     std::string error;
     if (!host.Start(error)) throw std::runtime_error(error);
     CSignalForwarder signals;
-    signals.Start(GetCurrentThreadId());
+    signals.Start(host.MainWindow().GetSafeHwnd());
     CMissionView view(host.MainWindow().GetSafeHwnd());
 
     std::vector<CRequestWatch> watches;

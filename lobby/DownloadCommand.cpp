@@ -131,7 +131,7 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     CSignalForwarder signals;
-    signals.Start(GetCurrentThreadId());
+    signals.Start(host.MainWindow().GetSafeHwnd());
     CMissionView view(host.MainWindow().GetSafeHwnd());
     std::string packagePath = (std::filesystem::path(options.save) / options.package).string();
     CRequestWatch watch(request, packagePath);

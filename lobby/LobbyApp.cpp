@@ -1,11 +1,13 @@
 #include "lobby/LobbyApp.h"
 
 #include "lobby/HostInterface.h"
+#include "lobby/SignalForwarder.h"
 
 namespace lobby {
 
 BEGIN_MESSAGE_MAP(CLobbyMainWnd, CWnd)
     ON_MESSAGE(WM_DOWNLOAD_FINISH, &CLobbyMainWnd::OnDownLoadFinish)
+    ON_MESSAGE(CSignalForwarder::kSignalMessage, &CLobbyMainWnd::OnSignal)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -19,6 +21,14 @@ void CLobbyMainWnd::ArmTimeout(unsigned milliseconds) {
 
 LRESULT CLobbyMainWnd::OnDownLoadFinish(WPARAM wParam, LPARAM) {
     m_FinishedKinds.push_back(static_cast<WORD>(wParam));
+    return 0;
+}
+
+LRESULT CLobbyMainWnd::OnSignal(WPARAM wParam, LPARAM) {
+    // Only a loop other than the request loop dispatches this: end that loop, and let the
+    // request loop (if it runs again) end as for a signal.
+    m_nSignal = static_cast<int>(wParam);
+    PostQuitMessage(0);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // The host's application object and main window, as a lobby has them: CLobbyApp is the
 // thread's CWinApp (so AfxGetThread finds it and the module's window gets the main window as
 // its owner), CLobbyMainWnd is a hidden top-level window that collects what reaches it:
-// WM_DOWNLOAD_FINISH by kind id, and the host's own timeout timer. UI thread only; the
-// request loop reads and clears what was collected after every dispatched message.
+// WM_DOWNLOAD_FINISH by kind id, the host's own timeout timer, and a forwarded signal that a
+// modal loop dispatched (the request loop takes signals before dispatching; any other loop,
+// such as the update notice's, is ended with WM_QUIT). UI thread only; the request loop reads
+// and clears what was collected after every dispatched message.
 #pragma once
 
 #include <vector>
@@ -21,9 +23,11 @@ public:
 
     std::vector<WORD> m_FinishedKinds;
     bool m_bTimedOut{false};
+    int m_nSignal{0};  // a signal that ended a modal loop
 
 protected:
     afx_msg LRESULT OnDownLoadFinish(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSignal(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 };

@@ -8,10 +8,12 @@ int CRequestLoop::Run() {
     while (AnyRunning()) {
         MSG msg;
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-            StopAll(EOutcome::FailedDownload);  // WM_QUIT: the module is ending the process
-            return 0;
+            // WM_QUIT: the module is ending the process, or a signal ended a modal loop.
+            int signal = m_MainWnd.m_nSignal;
+            StopAll(signal ? EOutcome::Cancelled : EOutcome::FailedDownload);
+            return signal;
         }
-        if (!msg.hwnd && msg.message == CSignalForwarder::kSignalMessage) {
+        if (msg.hwnd == m_MainWnd.GetSafeHwnd() && msg.message == CSignalForwarder::kSignalMessage) {
             StopAll(EOutcome::Cancelled);
             return static_cast<int>(msg.wParam);
         }

@@ -30,14 +30,14 @@ CSignalForwarder::~CSignalForwarder() {
     m_Thread.join();
 }
 
-void CSignalForwarder::Start(DWORD dwUiThreadId) {
-    m_Thread = std::thread([dwUiThreadId] {
+void CSignalForwarder::Start(HWND hMainWnd) {
+    m_Thread = std::thread([hMainWnd] {
         sigset_t signals = ForwardedSignals();
         for (;;) {
             int signal = 0;
             if (sigwait(&signals, &signal) != 0) continue;
             if (signal == kStopSignal) return;
-            PostThreadMessageA(dwUiThreadId, kSignalMessage, static_cast<WPARAM>(signal), 0);
+            PostMessageA(hMainWnd, kSignalMessage, static_cast<WPARAM>(signal), 0);
         }
     });
 }

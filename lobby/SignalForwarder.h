@@ -1,8 +1,10 @@
 // SIGINT and SIGTERM as window messages. BlockSignals, called first thing in main while the
 // process has one thread, blocks them in every thread made later (the module's workers, the
 // demo's server); Start then runs a thread that waits for them with sigwait and posts
-// kSignalMessage (wParam: the signal) to the UI thread's queue, so the request loop handles a
-// signal between two messages like any other event. The destructor stops that thread.
+// kSignalMessage (wParam: the signal) to the host's main window, so the request loop handles a
+// signal between two messages like any other event. A window message, not a thread message:
+// a modal loop of the module (the update notice) dispatches it to the main window instead of
+// dropping it. The destructor stops that thread.
 #pragma once
 
 #include <thread>
@@ -22,7 +24,8 @@ public:
     CSignalForwarder(const CSignalForwarder&) = delete;
     CSignalForwarder& operator=(const CSignalForwarder&) = delete;
 
-    void Start(DWORD dwUiThreadId);
+    // hMainWnd: the UI thread's main window, which lives longer than this object.
+    void Start(HWND hMainWnd);
 
 private:
     std::thread m_Thread;

@@ -98,9 +98,9 @@ qel::Surface Screenshot() {
     return screen;
 }
 
-std::vector<NativeWindowInfo> VisibleNativeWindows() {
+std::vector<NativeWindowInfo> VisibleNativeWindows(int pid) {
     std::vector<NativeWindowInfo> windows;
-    ToolResult ids = RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid())});
+    ToolResult ids = RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid ? pid : getpid())});
     std::stringstream lines(ids.output);
     for (std::string id; std::getline(lines, id);) {
         ToolResult geometry = RunTool({"xdotool", "getwindowgeometry", "--shell", id});

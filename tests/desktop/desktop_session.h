@@ -33,8 +33,9 @@ struct NativeWindowInfo {
     std::string id;
     RECT bounds{};
 };
-// The mapped native windows of this process (by _NET_WM_PID), with their screen rectangles.
-std::vector<NativeWindowInfo> VisibleNativeWindows();
+// The mapped native windows of a process (by _NET_WM_PID; 0: this one), with their screen
+// rectangles.
+std::vector<NativeWindowInfo> VisibleNativeWindows(int pid = 0);
 // The mapped native window of this process whose rectangle is bounds, if any.
 bool FindNativeWindow(const RECT& bounds, NativeWindowInfo& out);
 

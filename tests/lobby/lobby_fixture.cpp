@@ -14,7 +14,7 @@ void LobbyTest::SetUp() {
 }
 
 std::vector<std::string> LobbyTest::Environment() const {
-    return {"QEL_REGISTRY=" + m_registry, "QEL_DISPLAY=headless", "QEL_HTTP_IDLE_TIMEOUT_MS=20000"};
+    return {"QEL_REGISTRY=" + m_registry, "QEL_DISPLAY=" + m_display, "QEL_HTTP_IDLE_TIMEOUT_MS=20000"};
 }
 
 std::vector<std::string> LobbyTest::Command(const std::vector<std::string>& args) const {

@@ -18,7 +18,7 @@ class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    // The child's environment: the fixture's registry file, the headless display.
+    // The child's environment: the fixture's registry file, the display m_display names.
     std::vector<std::string> Environment() const;
     ChildResult RunLobby(const std::vector<std::string>& args, int timeoutMs = 60000) const;
     std::vector<std::string> Command(const std::vector<std::string>& args) const;
@@ -32,6 +32,7 @@ protected:
     std::string m_save;
     std::string m_games;
     HttpServer m_server;
+    std::string m_display{"headless"};
 };
 
 }  // namespace qeltest

@@ -26,6 +26,12 @@ void ChildProcess::Signal(int signal) {
     if (m_pid > 0) kill(m_pid, signal);
 }
 
+bool ChildProcess::Ended() const {
+    if (m_pid <= 0) return true;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+}
+
 std::string ChildProcess::ErrSoFar() const { return ReadFileBytes(m_capture / "err"); }
 
 ChildResult ChildProcess::Wait(int timeoutMs) {

@@ -31,6 +31,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    // Whether the child has ended (it is left for Wait to collect).
+    bool Ended() const;
     void Signal(int signal);
     // What the child has written to stderr so far.
     std::string ErrSoFar() const;

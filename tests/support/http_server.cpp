@@ -176,6 +176,12 @@ bool HttpServer::State::SendPiece(const HttpReply& reply, std::atomic<uint64_t>&
     if (reply.slowFirstBytes > 0 && offset < reply.slowFirstBytes) {
         end = std::min<uint64_t>(end, reply.slowFirstBytes);
     }
+    if (reply.bytesPerSecond > 0) {
+        // Pieces of a tenth of a second each, sent a tenth of a second apart.
+        end = std::min<uint64_t>(end, offset + std::max<size_t>(1, reply.bytesPerSecond / 10));
+        auto pause = std::chrono::microseconds((end - offset) * 1000000 / reply.bytesPerSecond);
+        std::this_thread::sleep_for(pause);
+    }
     size_t length = static_cast<size_t>(end - offset);
     bool written = reply.body.empty() ? sink.write(PatternAt(offset), length)
                                       : sink.write(reply.body.data() + offset, length);

@@ -1,8 +1,9 @@
 // A local HTTP server for tests: cpp-httplib on 127.0.0.1 with an ephemeral port, serving
-// replies registered per path with fault modes (no Content-Length, a slow first block, a body
-// cut short, a body that stalls, no answer at all, redirects, any status). It runs on threads
-// of its own from construction to destruction; Serve and the counters may be used from any
-// thread. A stalled or silent reply waits until ReleaseStalls or the server's destruction.
+// replies registered per path with fault modes (no Content-Length, a slow first block, a
+// throttled body, a body cut short, a body that stalls, no answer at all, redirects, any
+// status). It runs on threads of its own from construction to destruction; Serve and the
+// counters may be used from any thread. A stalled or silent reply waits until ReleaseStalls or
+// the server's destruction.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct HttpReply {
     // Send the first slowFirstBytes bytes, wait slowDelayMs, then send the rest.
     size_t slowFirstBytes { 0 };
     int slowDelayMs { 0 };
+    // Send the body at about this many bytes a second (0: as fast as the network takes it).
+    size_t bytesPerSecond { 0 };
     // Read the request and never answer it until released.
     bool neverAnswer { false };
     // A Location header (give a 3xx status with it).
