@@ -35,6 +35,10 @@ void CDownLoadMission::InstallGamePackage(const tagDownLoadRequest* pDownLoadReq
         return;
     }
     FinishDownLoad(pDownLoadRequest);
-    PostDownLoadFinish(wKindID);
-    ReportMissionFinish(DownLoadStatus_Finished);
+    // Released and installed: nothing after this may turn the installation into a failure.
+    try {
+        PostDownLoadFinish(wKindID);
+        ReportMissionFinish(DownLoadStatus_Finished);
+    } catch (...) {
+    }
 }

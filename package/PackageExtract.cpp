@@ -21,24 +21,21 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Creates the target's temporary file in its directory (which ends in a separator or is
-    // the base). Its name follows from the target's, so a file left by an extraction that was
-    // killed is replaced by the next extraction of the same entry instead of staying behind.
-    bool Create(const std::string& directory, const std::string& targetName, DWORD attributes) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "~qel%08X.tmp", Crc32(0, targetName.data(), targetName.size()));
-        std::string path = directory + name;
-        if (!FitsPath(path)) return false;
-        for (int attempt = 0; attempt < 2; ++attempt) {
+    // Creates a new file in the directory (which ends in a separator or is the base), never
+    // replacing one: a name that is taken is skipped. A taken name may be another process's
+    // extraction in progress, so it is never cleared away.
+    bool Create(CPackage& package, const std::string& directory, DWORD attributes) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "~qel%04X.tmp", package.m_nTempCounter++ & 0xFFFFu);
+            std::string path = directory + name;
+            if (!FitsPath(path)) return false;
             m_hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
             if (m_hFile != INVALID_HANDLE_VALUE) {
                 m_strPath = path;
                 return true;
             }
             if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-            // A leftover (possibly read-only, as its entry was): clear it away and try once more.
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileA(path.c_str())) return false;
         }
         return false;
     }
@@ -138,8 +135,7 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     if (!FitsPath(target)) return PKG_ERR_FILE;
     CreatePackageDirectories(package, directory);
     TempFile temp;
-    if (!temp.Create(package.m_strBaseDir + directory, name.substr(directoryLength),
-                     item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
+    if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
         return PKG_ERR_FILE;
     int rc = CopyEntryData(package, temp.Handle(), item, facts);
     if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))

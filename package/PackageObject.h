@@ -43,6 +43,7 @@ struct CPackage {
     std::vector<unsigned char> m_LocalExtra;
     std::vector<unsigned char> m_CentralExtra;  // of the entry being described
     std::string m_strLastDirectory;  // directory part whose directories exist already
+    unsigned m_nTempCounter { 0 };
 };
 
 namespace qel::package {

@@ -90,8 +90,9 @@ TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheE
 
 // Large entries of zeros (quick to build, a while to write) give the kill a wide window: it
 // comes while an entry's temporary file is half written. Every target is then the earlier
-// file or the whole new one; at most the one temporary file stays, and the next extraction
-// of the package replaces every target and clears the leftover away.
+// file or the whole new one; at most the one temporary file stays (it may belong to another
+// process's extraction in progress, so it is never cleared away), and the next extraction of
+// the package replaces every target.
 TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionReplacesThem) {
     constexpr size_t kEntrySize = 32u << 20;
     m_new.clear();
@@ -123,6 +124,6 @@ TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionRepl
     ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
     EXPECT_EQ(again->ExitCode(), 0) << again->Out();
     for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
-    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+    EXPECT_EQ(TemporaryFilesBelow(m_install).size(), 1u);
 }
 }  // namespace

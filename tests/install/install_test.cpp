@@ -84,6 +84,16 @@ TEST_F(InstallTest, AGamePackageOfTenEntriesIsInstalledInOrderAndAnnounced) {
     EXPECT_TRUE(fs::exists(package)) << "the package file stays where it is";
 }
 
+// A sink that raises after a whole installation ends the step: it is not told a second time.
+TEST_F(InstallTest, ASinkThatRaisesAfterAnInstallationIsToldOnce) {
+    tagDownLoadRequest request = AdmitHeld(21);
+    m_sink.raises = true;
+    Conclude(WithFlags(request, {0, 21, 0}), 3, Package("game.zip", TenEntries()));
+    EXPECT_FALSE(SlotBusy());
+    EXPECT_EQ(TakeFinishMessages(), (std::vector<WPARAM>{21}));
+    EXPECT_EQ(m_sink.results, (std::vector<int32_t>{3}));
+}
+
 TEST_F(InstallTest, AKindIdOf65534ArrivesAsWParam0x0000FFFE) {
     tagDownLoadRequest request = AdmitHeld(65534);
     Conclude(WithFlags(request, {0, 65534, 1}), 3, Package("game.zip", TenEntries()));

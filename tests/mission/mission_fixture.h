@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,12 @@
 namespace qeltest {
 // The mission's sink, counting reports.
 struct CountingSink : IDownLoadMissionSink {
-    void OnMissionFinish(int32_t nResult, CDownLoadMission*) override { results.push_back(nResult); }
+    void OnMissionFinish(int32_t nResult, CDownLoadMission*) override {
+        results.push_back(nResult);
+        if (raises) throw std::runtime_error("the sink failed");
+    }
     std::vector<int32_t> results;
+    bool raises { false };  // throws after recording, as a faulty sink could
 };
 
 class MissionTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,7 +154,10 @@ bool MapDirectory(LPCSTR lpDirectory, std::string& directory) {
     directory.clear();
     if (lpDirectory == nullptr || *lpDirectory == 0) return true;
     struct stat st {};
-    return qel::MapPath(lpDirectory, directory) && stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!qel::MapPath(lpDirectory, directory) || stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // Absolute, since the child changes into it before the program's name is resolved.
+    if (directory[0] != '/') directory = std::filesystem::current_path().string() + "/" + directory;
+    return true;
 }
 
 uintptr_t Execute(LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory) {
@@ -162,6 +166,9 @@ uintptr_t Execute(LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory) {
     if (!MapDirectory(lpDirectory, directory)) return SE_ERR_PNF;
     if (!qel::MapPath(lpFile, program)) return SE_ERR_PNF;
     if (program[0] != '/' && !directory.empty()) program = directory + "/" + program;
+    // A bare name is given as "./name": an interpreter that gets it (a script's "#!" line) must
+    // not read a name that begins with "-" as an option.
+    if (program[0] != '/') program = "./" + program;
     if (lpParameters != nullptr) parameters = qel::Cp936ToUtf8(lpParameters);
 
     struct stat st {};

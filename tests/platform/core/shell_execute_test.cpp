@@ -68,6 +68,25 @@ TEST_F(ShellExecuteTest, AwkwardNamesRunExactlyThatFileAndNothingElse) {
     EXPECT_FALSE(fs::exists(m_dir.path() / "colon"));
 }
 
+// A script gets its own name as an argument of its interpreter: a bare name beginning with
+// "-" must still run the script, not be taken for an option; a relative working directory
+// names the same place for the file and for the child.
+TEST_F(ShellExecuteTest, ARelativeScriptAndARelativeDirectoryNameTheFilesGiven) {
+    fs::path previous = fs::current_path();
+    fs::current_path(m_dir.path());
+    qeltest::WriteFileBytes(m_dir / "-x.sh", "#!/bin/sh\ntouch ran-by-script\n");
+    fs::permissions(m_dir / "-x.sh", fs::perms(0755));
+    EXPECT_GT(Open("-x.sh"), 32);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(m_dir.path() / "ran-by-script"); })) << "the script did not run";
+
+    fs::create_directory(m_dir.path() / "work");
+    Probe("work/probe");
+    EXPECT_GT(Open("probe", nullptr, "work"), 32);
+    std::string report = Report(m_dir / "work/probe");
+    fs::current_path(previous);
+    EXPECT_NE(report.find("cwd " + (m_dir / "work") + "\n"), std::string::npos) << report;
+}
+
 TEST_F(ShellExecuteTest, ChildHasItsOwnSessionOnlyStandardDescriptorsAndIsReaped) {
     int inherited = open(QEL_SHELL_PROBE, O_RDONLY);  // no O_CLOEXEC: would be inherited
     ASSERT_GE(inherited, 3);
