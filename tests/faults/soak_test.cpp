@@ -282,8 +282,10 @@ TEST_F(Soak, RequestsThroughOneServiceAndOneWindowGiveBackWhatTheyTook) {
     EXPECT_EQ(static_cast<int>(g_finished.size()), m_tally.installed);
     EXPECT_EQ(m_server.Requests("/dropped.zip"), 0) << "a dropped request was fetched";
     EXPECT_EQ(CMissionRegistry::All().size(), 1u) << "one service made more than one window";
-    EXPECT_EQ(after.threads, before.threads);
-    EXPECT_EQ(after.openFiles, before.openFiles);
+    // A leak is growth. Fewer after the run is no fault: under a slow build a connection of the
+    // warm-up can still be closing when the first figures are taken.
+    EXPECT_LE(after.threads, before.threads);
+    EXPECT_LE(after.openFiles, before.openFiles);
     // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there;
     // its leak check at exit speaks instead.
     if (!kUnderSanitizer) {
