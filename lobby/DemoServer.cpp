@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__SANITIZE_THREAD__)
+// cpp-httplib is a compiled library that ThreadSanitizer does not see into: what it does under
+// its own synchronisation would be reported as races between its connection threads. Only the
+// library's own accesses are left unchecked.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
 namespace lobby {
 
 namespace {
