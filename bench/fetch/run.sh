@@ -13,6 +13,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../nginx.sh"
 build=$(cd "${1:-$here/../../build}" && pwd)
 runs=${2:-5}
 fetch=$build/bin/qel-fetch
@@ -38,36 +39,7 @@ head -c $((64 * 1024 * 1024)) "$work/www/1g.bin" > "$work/www/64m.bin"
 chmod a+rx "$work" "$work/www"
 chmod a+r "$work/www"/*
 
-port=$((20000 + RANDOM % 20000))
-cat > "$work/nginx/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 64; }
-http {
-  access_log off;
-  sendfile on;
-  tcp_nopush on;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/www;
-  }
-}
-CONF
-"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>"$work/nginx/start.log" &
-nginx_pid=$!
-for _ in $(seq 100); do
-  curl -sf -o /dev/null "http://127.0.0.1:$port/64m.bin" && break
-  sleep 0.05
-done
-url="http://127.0.0.1:$port"
-curl -sf -o /dev/null "$url/64m.bin" || { echo "nginx did not start:" >&2; cat "$work/nginx/"*.log >&2; exit 1; }
+start_nginx "$work" "$work/www" 64m.bin || exit 1
 
 # One timed run: prints "wall cpu maxrss_kib".
 timed() {

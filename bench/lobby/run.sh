@@ -14,6 +14,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../nginx.sh"
 build=$(cd "${1:-$here/../../build}" && pwd)
 runs=${2:-5}
 lobby=$build/bin/lobby
@@ -38,37 +39,7 @@ python3 "$here/../extract/make_packages.py" "$packages"
 chmod a+rx "$work" "$work/www" "$packages"
 chmod a+r "$packages"/*.zip
 
-port=$((20000 + RANDOM % 20000))
-cat > "$work/nginx/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 64; }
-http {
-  access_log off;
-  sendfile on;
-  tcp_nopush on;
-  types { application/zip zip; }
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/www;
-  }
-}
-CONF
-"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>"$work/nginx/start.log" &
-nginx_pid=$!
-url="http://127.0.0.1:$port"
-for _ in $(seq 100); do
-  curl -sf -o /dev/null -r 0-0 "$url/many.zip" && break
-  sleep 0.05
-done
-curl -sf -o /dev/null -r 0-0 "$url/many.zip" || { echo "nginx did not start:" >&2; cat "$work/nginx/"*.log >&2; exit 1; }
+start_nginx "$work" "$work/www" many.zip || exit 1
 
 export QEL_REGISTRY=$work/registry.reg QEL_DISPLAY=headless
 "$lobby" reg set 'HKCU\Software\qelGame\GamePlaza' Path "$work/games" >/dev/null
