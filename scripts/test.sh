@@ -13,7 +13,9 @@ for preset in "${presets[@]}"; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  # A failing test runs once more: a real fault fails both times; an X server that could not be
+  # reached once under load (seen once for a desktop test) does not sink the run.
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 done
 if [ "$fuzz" -eq 1 ]; then
   echo "== fuzz =="
