@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "cp936_user_areas.h"
@@ -165,5 +166,21 @@ bool IsCp936Text(std::string_view text) {
     return WithConverter(false, [&](Converter& converter) {
         return converter.Convert(text, converted, AppendUserAreaAsUtf8);
     });
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof(escaped), "\\x%02x", byte);
+        out += escaped;
+    }
+    return out;
 }
 }  // namespace qel

@@ -129,4 +129,10 @@ TEST(Cp936, TextIsCp936OnlyWhenEveryCharacterIsDefined) {
     for (const auto& c : cases) EXPECT_EQ(qel::IsCp936Text(c.text), c.defined) << c.text;
     EXPECT_EQ(qel::Cp936ToUtf8("\xA2\xAB"), "\xEF\xBF\xBD");
 }
+
+TEST(Cp936, ControlBytesAreEscapedForTheTerminal) {
+    EXPECT_EQ(qel::EscapeControlBytes("a\x1B[2Jb\tc\x7F" "d"), "a\\x1b[2Jb\\x09c\\x7f" "d");
+    EXPECT_EQ(qel::EscapeControlBytes(std::string_view("x\0y", 3)), "x\\x00y");
+    EXPECT_EQ(qel::EscapeControlBytes("\xD6\xD0/\x81\x5C \xE4\xB8\xAD"), "\xD6\xD0/\x81\x5C \xE4\xB8\xAD");
+}
 }  // namespace

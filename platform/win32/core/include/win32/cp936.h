@@ -39,4 +39,9 @@ QEL_API std::string Cp936ToUtf8(std::string_view text);
 QEL_API bool Utf8ToCp936(std::string_view text, std::string& out);
 // Whether Cp936ToUtf8 converts the text without a replacement: every character defined.
 QEL_API bool IsCp936Text(std::string_view text);
+
+// Text for a terminal: every byte below 0x20, and 0x7F, written as "\xNN", so a name cannot
+// move the cursor or recolour the screen. Works on code page 936 and UTF-8 alike: such bytes
+// are never part of a multibyte character in either.
+QEL_API std::string EscapeControlBytes(std::string_view text);
 }  // namespace qel
