@@ -20,6 +20,11 @@ QEL_EXTERN_C QEL_API unsigned char* _mbschr(const unsigned char* str, unsigned i
 QEL_EXTERN_C QEL_API unsigned char* _mbsrchr(const unsigned char* str, unsigned int c);
 
 namespace qel {
+// Bytes of the character that starts at text[at]: 2 for a lead byte with a byte after it in
+// text, 1 otherwise. Every walk over code page 936 text steps by it, so that a trail byte
+// (which may be '\\' or '/') is never taken for a character of its own.
+QEL_API size_t CharLengthAt(std::string_view text, size_t at);
+
 // Narrow-string forms of the searches above; null when absent.
 QEL_API const char* MbsStr(const char* str, const char* sub);
 QEL_API const char* MbsChr(const char* str, char c);
