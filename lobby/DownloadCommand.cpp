@@ -77,8 +77,6 @@ DownloadOptions ParseOptions(const std::vector<std::string>& args) {
     }
     if (options.url.empty()) throw UsageError("download needs a URL");
     if (!havePackage) throw UsageError("download needs --package NAME");
-    if (BadPackageName(options.package))
-        throw UsageError("--package must be a file name, not empty and without a \"..\" component");
     if (options.title.empty()) options.title = options.package;
     options.save = options.save.empty() ? StartDirectory() : AbsolutePath(options.save);
     if (!options.screenshot.empty()) {
@@ -96,6 +94,7 @@ tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
     request.cbUpdate = options.update ? 1 : 0;
     FillField(request.szTitle, sizeof request.szTitle, options.title, "--title");
     FillField(request.szPackageFile, sizeof request.szPackageFile, options.package, "--package");
+    CheckPackageFile(request);
     FillField(request.szSavePath, sizeof request.szSavePath, options.save, "--save");
     FillField(request.szDownLoadUrl, sizeof request.szDownLoadUrl, options.url, "URL");
     request.wKindID = static_cast<WORD>(options.kind);
