@@ -81,6 +81,12 @@ TEST_F(LobbyUsage, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_NE(version.out.find("OriginalFilename \"qelTransfers.dll\""), std::string::npos) << version.out;
     EXPECT_NE(version.out.find("FileDescription  \"游戏下载与安装模块\""), std::string::npos) << version.out;
+    // The block's numbers and texts carry the project's version.
+    const std::string project = QEL_PROJECT_VERSION;
+    for (const char* line : {"FileVersion      ", "ProductVersion   "}) {
+        EXPECT_NE(version.out.find(line + project), std::string::npos) << version.out;
+        EXPECT_NE(version.out.find(line + ("\"" + project)), std::string::npos) << version.out;
+    }
 }
 
 }  // namespace
