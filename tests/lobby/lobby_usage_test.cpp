@@ -38,6 +38,9 @@ TEST_F(LobbyUsage, RefusedBeforeAnythingStarts) {
         {"empty package", {"download", "URL", "--package", ""}, "--package"},
         {"package climbing out", {"download", "URL", "--package", "../g.zip"}, "\"..\""},
         {"package with an inner ..", {"download", "URL", "--package", "a/../../g.zip"}, "\"..\""},
+        // Checked in code page 936, as the module checks it: in UTF-8 "中" is three bytes, and a
+        // double-byte walk over them would swallow the "/".
+        {"package climbing out after a Chinese name", {"download", "URL", "--package", "中/../g.zip"}, "\"..\""},
         {"kind 65535", {"download", "URL", "--package", "g.zip", "--kind", "65535"}, "--kind"},
         {"kind not a number", {"download", "URL", "--package", "g.zip", "--kind", "7x"}, "--kind"},
         {"negative user data", {"download", "URL", "--package", "g.zip", "--user-data", "-1"}, "--user-data"},
