@@ -101,6 +101,7 @@ tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
     request.cbUpdate = options.update ? 1 : 0;
     FillField(request.szTitle, sizeof request.szTitle, options.title, "--title");
     FillField(request.szPackageFile, sizeof request.szPackageFile, options.package, "--package");
+    CheckPackageFile(request);
     FillField(request.szSavePath, sizeof request.szSavePath, options.save, "--save");
     FillField(request.szDownLoadUrl, sizeof request.szDownLoadUrl, options.url, "URL");
     request.wKindID = static_cast<WORD>(options.kind);

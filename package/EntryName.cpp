@@ -8,12 +8,6 @@ namespace qel::package {
 namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Bytes of the character at name[i]: 2 for a lead byte, 1 otherwise. The caller has checked
-// that a lead byte is followed by a byte.
-size_t CharLength(std::string_view name, size_t i) {
-    return IsDBCSLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
-}
-
 // A ".." step inside the name, with either separator on either side: everything up to and
 // including its first occurrence goes, so what is left names a place below the step.
 bool DropThroughParentStep(std::string& name) {
@@ -71,7 +65,7 @@ bool IsContainedName(std::string_view name) {
     if (HasControlCharacter(name) || !IsWellFormed(name)) return false;
     bool namesSomething = false;
     size_t start = 0;
-    for (size_t i = 0; i <= name.size(); i += (i < name.size() ? CharLength(name, i) : 1)) {
+    for (size_t i = 0; i <= name.size(); i += (i < name.size() ? qel::CharLengthAt(name, i) : 1)) {
         if (i < name.size() && !IsSeparator(name[i])) continue;
         std::string_view component = name.substr(start, i - start);
         if (component == "..") return false;
@@ -107,7 +101,7 @@ size_t DirectoryPartLength(const std::string& name) {
 std::vector<size_t> DirectoryPrefixLengths(const std::string& path) {
     std::vector<size_t> lengths;
     bool inComponent = false;
-    for (size_t i = 0; i < path.size(); i += CharLength(path, i)) {
+    for (size_t i = 0; i < path.size(); i += qel::CharLengthAt(path, i)) {
         if (IsSeparator(path[i])) {
             if (inComponent) lengths.push_back(i);
             inComponent = false;

@@ -127,12 +127,9 @@ void CDownLoadThread::CreateSavePath() {
     // byte, which may be 0x5C, does not.
     char szDirectory[MAX_PATH] = {};
     lstrcpynA(szDirectory, m_pDownLoadRequest->szSavePath, sizeof(szDirectory));
-    for (size_t i = 0; szDirectory[i] != 0; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(szDirectory[i])) && szDirectory[i + 1] != 0) {
-            ++i;
-            continue;
-        }
-        if (szDirectory[i] == '\\' || szDirectory[i] == '/') {
+    const std::string_view directory(szDirectory);
+    for (size_t i = 0; i < directory.size(); i += qel::CharLengthAt(directory, i)) {
+        if (directory[i] == '\\' || directory[i] == '/') {
             char cSeparator = szDirectory[i];
             szDirectory[i] = 0;
             CreateDirectoryA(szDirectory, nullptr);

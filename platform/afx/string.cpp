@@ -27,9 +27,9 @@ int CString::Find(const char* sub, int start) const {
     if (sub == nullptr || start < 0 || start > GetLength()) return -1;
     const char* base = m_text.c_str();
     // Start on a character boundary at or after start.
-    const char* from = base;
-    while (from - base < start) from += (IsDBCSLeadByte(static_cast<BYTE>(*from)) && from[1] != 0) ? 2 : 1;
-    const char* hit = qel::MbsStr(from, sub);
+    size_t from = 0;
+    while (from < static_cast<size_t>(start)) from += qel::CharLengthAt(m_text, from);
+    const char* hit = qel::MbsStr(base + from, sub);
     return hit == nullptr ? -1 : static_cast<int>(hit - base);
 }
 

@@ -43,6 +43,8 @@ TEST_F(LobbyUsage, RefusedBeforeAnythingStarts) {
         {"package naming a directory", {"download", "URL", "--package", "sub/"}, "--package \"sub/\""},
         {"package naming the save directory", {"download", "URL", "--package", "."}, "--package \".\""},
         {"package naming its parent", {"download", "URL", "--package", ".."}, "--package \"..\""},
+        // In UTF-8 "中" is three bytes: a double-byte walk over them would swallow the "/".
+        {"package climbing out after a Chinese name", {"download", "URL", "--package", "中/../g.zip"}, "\"..\""},
         {"kind 65535", {"download", "URL", "--package", "g.zip", "--kind", "65535"}, "--kind"},
         {"kind not a number", {"download", "URL", "--package", "g.zip", "--kind", "7x"}, "--kind"},
         {"negative user data", {"download", "URL", "--package", "g.zip", "--user-data", "-1"}, "--user-data"},
@@ -90,6 +92,12 @@ TEST_F(LobbyUsage, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_NE(version.out.find("OriginalFilename \"qelTransfers.dll\""), std::string::npos) << version.out;
     EXPECT_NE(version.out.find("FileDescription  \"游戏下载与安装模块\""), std::string::npos) << version.out;
+    // The block's numbers and texts carry the project's version.
+    const std::string project = QEL_PROJECT_VERSION;
+    for (const char* line : {"FileVersion      ", "ProductVersion   "}) {
+        EXPECT_NE(version.out.find(line + project), std::string::npos) << version.out;
+        EXPECT_NE(version.out.find(line + ("\"" + project)), std::string::npos) << version.out;
+    }
 }
 
 }  // namespace

@@ -106,6 +106,10 @@ unsigned char* _mbsrchr(const unsigned char* str, unsigned int c) {
 }
 
 namespace qel {
+size_t CharLengthAt(std::string_view text, size_t at) {
+    return (IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size()) ? 2 : 1;
+}
+
 const char* MbsStr(const char* str, const char* sub) {
     return reinterpret_cast<const char*>(
         _mbsstr(reinterpret_cast<const unsigned char*>(str), reinterpret_cast<const unsigned char*>(sub)));

@@ -18,6 +18,25 @@ TEST(Cp936, LeadBytesAre81ToFE) {
     EXPECT_FALSE(IsDBCSLeadByte('\\'));
 }
 
+// A lead byte takes the byte after it, whatever that byte is, as long as there is one.
+TEST(Cp936, CharLengthAtStepsOverWholeCharacters) {
+    struct Case {
+        std::string_view text;
+        size_t at;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"ab", 0, 1},
+        {kTrail5C, 0, 2},                   // the backslash is the trail byte
+        {"a\x81", 1, 1},                     // a lead byte at the end stands alone
+        {std::string_view("\x81\0", 2), 0, 2},  // counted text: a zero after it is its trail byte
+        {"\x80x", 0, 1},
+        {"\xFFx", 0, 1},
+        {"\xFEx", 0, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qel::CharLengthAt(c.text, c.at), c.length) << c.at << " in " << c.text;
+}
+
 TEST(Cp936, SearchesNeverMatchATrailByte) {
     std::string name = std::string("a") + kTrail5C + "b";
     EXPECT_EQ(qel::MbsChr(name.c_str(), '\\'), nullptr);

@@ -1,6 +1,7 @@
-// Code page 936 (GB2312/GBK), the process's ANSI code page: the lead-byte test, searches that
-// step over double-byte characters (a trail byte, which may be 0x5C '\', never matches), and
-// conversion to and from UTF-8 at the platform's edges. Pure functions; any thread.
+// Code page 936 (GB2312/GBK), the process's ANSI code page: the lead-byte test, the step over
+// one character, searches that step over double-byte characters (a trail byte, which may be
+// 0x5C '\', never matches), and conversion to and from UTF-8 at the platform's edges. Pure
+// functions; any thread.
 #pragma once
 
 #include <string>
@@ -20,6 +21,11 @@ QEL_EXTERN_C QEL_API unsigned char* _mbschr(const unsigned char* str, unsigned i
 QEL_EXTERN_C QEL_API unsigned char* _mbsrchr(const unsigned char* str, unsigned int c);
 
 namespace qel {
+// Bytes of the character that starts at text[at]: 2 for a lead byte with a byte after it in
+// text, 1 otherwise. Every walk over code page 936 text steps by it, so that a trail byte
+// (which may be '\' or '/') is never taken for a character of its own.
+QEL_API size_t CharLengthAt(std::string_view text, size_t at);
+
 // Narrow-string forms of the searches above; null when absent.
 QEL_API const char* MbsStr(const char* str, const char* sub);
 QEL_API const char* MbsChr(const char* str, char c);
