@@ -175,7 +175,7 @@ TEST_F(DownloadFaults, ASecondProcessFetchingTheSameTargetFailsAndTheFirstKeepsI
     struct stat after {};
     ASSERT_EQ(lstat(temporary.c_str(), &after), 0) << "the first transfer's file was deleted";
     EXPECT_EQ(after.st_ino, held.st_ino) << "the first transfer's file was replaced";
-    EXPECT_EQ(Read(temporary), heldBytes) << "the first transfer's file was written";
+    EXPECT_TRUE(Read(temporary) == heldBytes) << "the first transfer's file was written";
     EXPECT_TRUE(first->Running());
     EXPECT_EQ(Read(Target()), OldPackage());
 

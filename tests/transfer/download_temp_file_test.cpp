@@ -74,7 +74,7 @@ TEST_F(DownLoadTempFile, ALinkAtTheTemporaryNameIsReplacedAndItsTargetNeverWritt
             DownLoadOutcome ended = Run();
             EXPECT_EQ(ended.nStatus, outcome.nStatus);
             EXPECT_EQ(ended.result, outcome.result);
-            EXPECT_EQ(ReadFileBytes(m_victim), kVictimBytes) << "the link's target was written";
+            EXPECT_TRUE(ReadFileBytes(m_victim) == kVictimBytes) << "the link's target was written";
             EXPECT_EQ(Identity(m_victim).st_nlink, 1u) << "the hard link is still there";
             EXPECT_FALSE(fs::exists(m_outside + "/unborn")) << "a file was made through the link";
             std::vector<std::string> saved;
@@ -107,9 +107,10 @@ TEST_F(DownLoadTempFile, ASecondTransferOfTheSameTargetFailsWhileTheFirstHoldsIt
     EXPECT_EQ(second.nStatus, DownLoadStatus_Failed);
     EXPECT_EQ(second.result, DownLoadResult_ConnectFailed);
 
+    ASSERT_TRUE(fs::exists(Temp())) << "the first transfer's file was deleted";
     struct stat after = Identity(Temp());
     EXPECT_EQ(after.st_ino, held.st_ino) << "the first transfer's file was replaced";
-    EXPECT_EQ(ReadFileBytes(Temp()), heldBytes) << "the first transfer's file was written";
+    EXPECT_TRUE(ReadFileBytes(Temp()) == heldBytes) << "the first transfer's file was written";
     EXPECT_EQ(Snapshot(holder).nStatus, DownLoadStatus_Transferring);
     EXPECT_FALSE(fs::exists(Target()));
 
