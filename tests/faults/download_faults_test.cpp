@@ -39,6 +39,14 @@ protected:
         return Start(QEL_FETCH_PROGRAM, { url, m_save, "pkg.zip" }, faults);
     }
     std::string Target() const { return m_save + "/pkg.zip"; }
+    std::string Temporary() const { return Target() + ".DTM"; }
+    // A fetch from a server that stalls after 100000 bytes, once its ".DTM" holds most of them.
+    ::testing::AssertionResult FetchUntilStalled(FaultServer& stalled, std::unique_ptr<FaultProcess>& fetch) {
+        fetch = Fetch(stalled.Url("/pkg.zip"));
+        return WaitUntil([&] { return fs::exists(Temporary()) && fs::file_size(Temporary()) >= 90000; },
+                         Milliseconds(kWatchdogMs))
+            << "; the transfer never stored 90000 bytes";
+    }
     void ExpectOldTargetKeptAndNoTemporaryFile() {
         EXPECT_EQ(Read(Target()), OldPackage()) << "the earlier target file is damaged";
         EXPECT_EQ(FilesBelow(m_save), std::vector<std::string> { "pkg.zip" });
@@ -137,10 +145,8 @@ TEST_F(DownloadFaults, ADripIsNoStall) {
 // file and replaces the target.
 TEST_F(DownloadFaults, ASigkillMidDownloadLeavesAtMostTheTemporaryFileAndTheNextRequestReplacesIt) {
     FaultServer stalled({ kBodySize, 100000, End::Stall });
-    auto fetch = Fetch(stalled.Url("/pkg.zip"));
-    std::string temporary = Target() + ".DTM";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(temporary) && fs::file_size(temporary) >= 90000; }, Milliseconds(kWatchdogMs)))
-        << "the transfer never stored 90000 bytes";
+    std::unique_ptr<FaultProcess> fetch;
+    ASSERT_TRUE(FetchUntilStalled(stalled, fetch));
     fetch->Signal(SIGKILL);
     ASSERT_TRUE(fetch->WaitForExit(kWatchdogMs));
     EXPECT_EQ(fetch->TermSignal(), SIGKILL);
@@ -155,14 +161,14 @@ TEST_F(DownloadFaults, ASigkillMidDownloadLeavesAtMostTheTemporaryFileAndTheNext
     EXPECT_TRUE(FileHoldsPattern(Target(), kBodySize / 2)) << "the target is not the new download";
     EXPECT_EQ(FilesBelow(m_save), std::vector<std::string> { "pkg.zip" });
 }
+
 // The first process holds its ".DTM" while it writes: the second fails its first step and
 // neither truncates, writes nor deletes the first one's file.
 TEST_F(DownloadFaults, ASecondProcessFetchingTheSameTargetFailsAndTheFirstKeepsItsFile) {
     FaultServer stalled({ kBodySize, 100000, End::Stall });
-    auto first = Fetch(stalled.Url("/pkg.zip"));
-    std::string temporary = Target() + ".DTM";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(temporary) && fs::file_size(temporary) >= 90000; }, Milliseconds(kWatchdogMs)))
-        << "the first transfer never stored 90000 bytes";
+    std::unique_ptr<FaultProcess> first;
+    ASSERT_TRUE(FetchUntilStalled(stalled, first));
+    std::string temporary = Temporary();
     struct stat held {};
     ASSERT_EQ(lstat(temporary.c_str(), &held), 0);
     std::string heldBytes = Read(temporary);
