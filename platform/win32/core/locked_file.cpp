@@ -38,8 +38,8 @@ bool LockExclusive(int fd) {
     return false;
 }
 
-// Removes the entry at path if it is still the one seen as seen; Retry either way, so that
-// the caller looks at the name again.
+// Removes the entry at path if it is still the one seen before; Retry either way, so that the
+// caller looks at the name again.
 Claim UnlinkIfUnchanged(const std::string& path, const struct stat& seen) {
     struct stat now;
     if (::lstat(path.c_str(), &now) != 0 || !SameEntry(now, seen)) return Claim::Retry;
@@ -48,14 +48,15 @@ Claim UnlinkIfUnchanged(const std::string& path, const struct stat& seen) {
 }
 
 // A regular file at the name: removed only under its lock, so that a file another transfer
-// holds is never taken for a leftover. The lock ends after the name is gone.
+// holds is never taken for a leftover. The lock ends after the name is gone. A read-only file
+// or one open without delete sharing stays, as DeleteFileA would keep it.
 Claim RemoveUnheldFile(const std::string& path, const struct stat& seen) {
     if ((seen.st_mode & 0222) == 0) return Fail(ERROR_ACCESS_DENIED);
     if (!qel::ShareModesAllowDelete(seen.st_dev, seen.st_ino)) return Fail(ERROR_SHARING_VIOLATION);
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ELOOP ? Claim::Retry : FailWithErrno(errno);
     struct stat opened;
-    Claim claim = Claim::Failed;
+    Claim claim;
     if (!LockExclusive(fd))
         claim = Claim::Failed;
     else if (::fstat(fd, &opened) != 0)
