@@ -3,6 +3,7 @@
 #include "win32/crt.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/locked_file.h"
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
@@ -42,8 +43,10 @@ CFile::~CFile() { Abort(); }
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* pError) {
     Abort();
     m_strFileName = fileName ? fileName : "";
-    HANDLE handle = CreateFileA(fileName, AccessFor(openFlags), ShareFor(openFlags), nullptr, DispositionFor(openFlags),
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = (openFlags & modeCreateLocked)
+                        ? qel::CreateLockedFileA(fileName)
+                        : CreateFileA(fileName, AccessFor(openFlags), ShareFor(openFlags), nullptr,
+                                      DispositionFor(openFlags), FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         if (pError) {
             DWORD error = GetLastError();

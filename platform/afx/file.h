@@ -26,6 +26,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // In place of modeCreate: the file is made afresh and locked for this CFile alone, for
+        // reading and writing (qel::CreateLockedFileA); Open fails while another holds it.
+        modeCreateLocked = 0x100000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

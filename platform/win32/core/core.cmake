@@ -1,6 +1,7 @@
 # Win32 core: types, errors, code page 936, run-time text functions, paths, files, times,
 # modules and resources, and the per-thread stop token that lets a cooperative stop wake a
-# thread blocked in a platform call.
+# thread blocked in a platform call. Beside the files: a directory's free disk space, and the
+# locked file that is always made afresh (a download's temporary file).
 target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936.cpp
@@ -9,6 +10,8 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_handle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/disk_space.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/locked_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
