@@ -19,16 +19,14 @@ namespace {
 using qeltest::ReadFileBytes;
 using Clock = std::chrono::steady_clock;
 
-pid_t StartWriter(const std::string& prefix, int count, const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+// A writer of count values; with holdMarker, one that stops before its first rename.
+pid_t StartWriter(const std::string& prefix, int count, const std::string& holdMarker = {}) {
     std::string countText = std::to_string(count);
-    char* argv[] = {const_cast<char*>(REGISTRY_WRITER), const_cast<char*>(prefix.c_str()), countText.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(REGISTRY_WRITER), const_cast<char*>(prefix.c_str()), countText.data()};
+    if (!holdMarker.empty()) argv.push_back(const_cast<char*>(holdMarker.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, REGISTRY_WRITER, nullptr, nullptr, argv, envp.data());
+    int rc = posix_spawn(&pid, REGISTRY_WRITER, nullptr, nullptr, argv.data(), environ);
     EXPECT_EQ(rc, 0) << "cannot start " << REGISTRY_WRITER;
     return rc == 0 ? pid : -1;
 }
@@ -114,7 +112,7 @@ TEST_F(RegistryWriters, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
                     .ok());
     std::string before = ReadFileBytes(m_registry);
     std::string marker = m_dir / "held";
-    pid_t pid = StartWriter("new", 1, {"QEL_REGISTRY_TEST_HOLD_BEFORE_RENAME=" + marker});
+    pid_t pid = StartWriter("new", 1, marker);
     ASSERT_GT(pid, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     while (!Exists(marker) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
