@@ -37,6 +37,19 @@ void SyncDirectory(const std::string& path) {
     close(fd);
 }
 
+// The descriptor that path names when it is one of the process's own open files; -1 otherwise.
+int OwnDescriptorNamed(const std::string& path) {
+    if (path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string number = path.substr(prefix.size());
+        if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+        return std::stoi(number);
+    }
+    return -1;
+}
+
 // Gives the new file fd what the file it replaces has. Root keeps its owner and group; anyone
 // else who may not give a file away keeps at least its group when it is one of theirs.
 bool TakeOwnerAndMode(int fd, const struct stat& replaced) {
@@ -120,7 +133,15 @@ DWORD ReplaceFileContents(const std::string& target, int fd, const std::string& 
     return ERROR_SUCCESS;
 }
 
+bool WrittenInPlace(const std::string& path) {
+    if (OwnDescriptorNamed(path) >= 0) return true;
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 DWORD WriteIntoFile(const std::string& path, std::string_view bytes, std::string& message) {
+    if (int own = OwnDescriptorNamed(path); own >= 0)
+        return WriteAll(own, bytes) ? ERROR_SUCCESS : FailWithMessage(errno, path, message);
     int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FailWithMessage(errno, path, message);
     bool written = WriteAll(fd, bytes);

@@ -31,7 +31,11 @@ int CreateFreshFile(const std::string& tempPath);
 DWORD ReplaceFileContents(const std::string& target, int fd, const std::string& tempPath, std::string_view bytes,
                           std::string& message);
 
-// Writes bytes into an existing file that is not a regular file (a FIFO, a terminal, a pipe
-// named by /dev/stdout) as it stands, without replacing it.
+// Whether path is written into as it stands rather than replaced: one of the process's own
+// open files ("/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N"), or an existing
+// file that is neither a regular file nor a directory (a FIFO, a terminal).
+bool WrittenInPlace(const std::string& path);
+// Writes bytes into such a file: an open file of the process through its own descriptor (at
+// its offset, appending when it appends), anything else opened for writing.
 DWORD WriteIntoFile(const std::string& path, std::string_view bytes, std::string& message);
 }  // namespace qel

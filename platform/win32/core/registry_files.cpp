@@ -2,7 +2,6 @@
 #include "win32/registry_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +100,12 @@ RegistryStatus CheckRegistryFile() {
     return Status(error, message);
 }
 
+RegistryStatus CheckRegistryChange() {
+    std::string message;
+    DWORD error = ChangeRegistry([](RegistryKey&, bool&) -> DWORD { return ERROR_SUCCESS; }, message);
+    return Status(error, message);
+}
+
 RegistryStatus ImportRegistryText(std::string_view regText, const std::string& sourceName) {
     std::string faultMessage;
     std::string message;
@@ -139,9 +144,7 @@ RegistryStatus ExportRegistryFile(const std::string& regFile, const std::string&
     RegistryStatus status = ExportRegistryText(text, keyPath);
     if (!status) return status;
     std::string message;
-    // A FIFO, a terminal or the pipe behind /dev/stdout is written into as it stands.
-    if (struct stat st {}; stat(regFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return Status(WriteIntoFile(regFile, text, message), message);
+    if (WrittenInPlace(regFile)) return Status(WriteIntoFile(regFile, text, message), message);
     std::string target;
     if (DWORD error = ReplacementTarget(regFile, target, message); error != ERROR_SUCCESS) return Status(error, message);
     // A name of its own beside the target, made fresh, so that no file of the user's is touched.

@@ -166,9 +166,9 @@ TEST_F(RegistryLinks, AReplacedFileKeepsItsOwnerGroupAndMode) {
     }
 }
 
-// An export into a FIFO, or into a pipe as /dev/stdout names it, writes into it and leaves it
-// in place.
-TEST_F(RegistryLinks, AnExportIntoAFifoOrAPipeWritesIntoIt) {
+// An export into a FIFO, or into an open file of the process as /dev/stdout names it (a pipe,
+// a file open for appending), writes into it and leaves it in place.
+TEST_F(RegistryLinks, AnExportIntoAFifoOrAnOpenFileWritesIntoIt) {
     ASSERT_TRUE(SetPath("/games").ok());
     std::string expected;
     ASSERT_TRUE(qel::ExportRegistryText(expected).ok());
@@ -192,6 +192,20 @@ TEST_F(RegistryLinks, AnExportIntoAFifoOrAPipeWritesIntoIt) {
     EXPECT_EQ(ReadUntilClosed(pipeEnds[0]), expected);
     close(pipeEnds[0]);
 
-    EXPECT_EQ(NamesBelow(m_dir.path()), (std::vector<std::string> { "out.reg", "registry.reg", "registry.reg.lock" }));
+    std::string log = m_dir / "log";
+    WriteFileBytes(log, "an earlier line\n");
+    struct stat before {};
+    ASSERT_EQ(stat(log.c_str(), &before), 0);
+    int appending = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    status = qel::ExportRegistryFile("/dev/fd/" + std::to_string(appending));
+    close(appending);
+    EXPECT_TRUE(status.ok()) << status.message;
+    EXPECT_EQ(ReadFileBytes(log), "an earlier line\n" + expected);
+    struct stat after {};
+    ASSERT_EQ(stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the open file was replaced";
+
+    EXPECT_EQ(NamesBelow(m_dir.path()), (std::vector<std::string> { "log", "out.reg", "registry.reg", "registry.reg.lock" }));
 }
 }  // namespace

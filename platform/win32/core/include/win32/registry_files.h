@@ -62,6 +62,9 @@ QEL_API std::string RegistryFilePath();
 
 // Reads the registry file and reports whether it can be read (and where it cannot).
 QEL_API RegistryStatus CheckRegistryFile();
+// Goes through a change as far as the write, writing nothing: reports why a change is refused
+// (a link at the lock, a registry link that leads nowhere, a file that cannot be read).
+QEL_API RegistryStatus CheckRegistryChange();
 
 // Applies a .reg file to the registry in one change: keys and values are added or replaced,
 // "[-key]" removes a key with its subtree, "name"=- removes a value. A file with any fault
