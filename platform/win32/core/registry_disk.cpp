@@ -44,8 +44,8 @@ int OwnDescriptorNamed(const std::string& path) {
     for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
         if (path.compare(0, prefix.size(), prefix) != 0) continue;
         std::string number = path.substr(prefix.size());
-        if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
-        return std::stoi(number);
+        bool digits = !number.empty() && number.size() <= 9 && number.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::stoi(number) : -1;
     }
     return -1;
 }

@@ -95,7 +95,9 @@ std::string RegistryFilePath() {
     return base + "/qel/registry.reg";
 }
 
-DWORD LoadRegistry(RegistryKey& root, std::string& message) { return LoadRegistryFile(RegistryFilePath(), root, message); }
+DWORD LoadRegistry(RegistryKey& root, std::string& message) {
+    return LoadRegistryFile(RegistryFilePath(), root, message);
+}
 
 DWORD ChangeRegistry(const RegistryChange& change, std::string& message) {
     std::string path;

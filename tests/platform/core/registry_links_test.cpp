@@ -36,7 +36,8 @@ bool HasPath(const std::string& file, const std::string& path) {
 // The names of everything below dir, sorted, those below a subdirectory as "sub/name".
 std::vector<std::string> NamesBelow(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) names.push_back(entry.path().lexically_relative(dir));
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        names.push_back(entry.path().lexically_relative(dir));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -128,8 +129,9 @@ TEST_F(RegistryLinks, AFileThatIsALinkKeepsItAndItsTargetIsRewritten) {
     EXPECT_TRUE(fs::is_symlink(exportLink));
     EXPECT_TRUE(HasPath(exportReal, "/games")) << ReadFileBytes(exportReal);
 
-    EXPECT_EQ(NamesBelow(m_dir.path()), (std::vector<std::string> { "export.reg", "real", "real/export.reg", "real/registry.reg",
-                                                 "real/registry.reg.lock", "registry.reg" }));
+    EXPECT_EQ(NamesBelow(m_dir.path()), (std::vector<std::string> { "export.reg", "real", "real/export.reg",
+                                                                    "real/registry.reg", "real/registry.reg.lock",
+                                                                    "registry.reg" }));
 
     UseFreshRegistry("dangling.reg");
     fs::create_symlink("nowhere/registry.reg", m_registry);
@@ -206,6 +208,7 @@ TEST_F(RegistryLinks, AnExportIntoAFifoOrAnOpenFileWritesIntoIt) {
     ASSERT_EQ(stat(log.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the open file was replaced";
 
-    EXPECT_EQ(NamesBelow(m_dir.path()), (std::vector<std::string> { "log", "out.reg", "registry.reg", "registry.reg.lock" }));
+    EXPECT_EQ(NamesBelow(m_dir.path()),
+              (std::vector<std::string> { "log", "out.reg", "registry.reg", "registry.reg.lock" }));
 }
 }  // namespace
