@@ -105,6 +105,18 @@ TEST_F(RegistryWriters, ThreadsOfOneProcessLoseNothingEither) {
     EXPECT_EQ(contents.values.size(), static_cast<size_t>(kThreads * kValues));
 }
 
+// The library holds no test seam: a variable that once held a writer before its rename, set
+// in a lobby's environment, changes nothing.
+TEST_F(RegistryWriters, NoEnvironmentVariableHoldsAWriter) {
+    std::string marker = m_dir / "held";
+    setenv("QEL_REGISTRY_TEST_HOLD_BEFORE_RENAME", marker.c_str(), 1);
+    pid_t pid = StartWriter("free", 3);
+    unsetenv("QEL_REGISTRY_TEST_HOLD_BEFORE_RENAME");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, Clock::now() + std::chrono::seconds(20)), 0);
+    EXPECT_FALSE(Exists(marker));
+}
+
 TEST_F(RegistryWriters, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
     ASSERT_TRUE(qel::ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
                                         "[HKEY_CURRENT_USER\\Software\\Concurrent]\n\"old\"=dword:00000001\n",
