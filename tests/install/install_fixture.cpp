@@ -19,9 +19,13 @@ std::string& RegistryPath() {
     return path;
 }
 
-// Before main: no test thread runs yet, so setenv is safe.
+// Before main: no test thread runs yet, so setenv is safe. The directory goes with the program.
 struct RegistryEnvironment {
     RegistryEnvironment() { UseOwnRegistryFile(); }
+    ~RegistryEnvironment() {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(RegistryPath()).parent_path(), ec);
+    }
 } g_registryEnvironment;
 }  // namespace
 
