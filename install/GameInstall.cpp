@@ -2,11 +2,12 @@
 // (registry value Path), the slot released, the lobby's main window told with
 // WM_DOWNLOAD_FINISH and the sink with 3. Only a package installed whole is announced.
 #include "afx/winthread.h"
+#include "install/InstallBranches.h"
 #include "install/InstallPaths.h"
 #include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
-#include "mission/DownLoadMission.h"
 #include "interface/IDownLoadService.h"
+#include "transfer/DownLoadStatus.h"
 
 namespace {
 // Posted, never sent, to the main window of the UI thread's framework thread object.
@@ -28,17 +29,18 @@ bool InstallPackage(const char* pszTargetFile) {
 }
 }  // namespace
 
-void CDownLoadMission::InstallGamePackage(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile) {
+void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                        const char* pszTargetFile) {
     WORD wKindID = pDownLoadRequest->wKindID;
     if (pszTargetFile == nullptr || !InstallPackage(pszTargetFile)) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
-    FinishDownLoad(pDownLoadRequest);
+    InstallWindow.ReleaseDownLoad(pDownLoadRequest);
     // Released and installed: nothing after this may turn the installation into a failure.
     try {
         PostDownLoadFinish(wKindID);
-        ReportMissionFinish(DownLoadStatus_Finished);
+        InstallWindow.ReportMissionFinish(DownLoadStatus_Finished);
     } catch (...) {
     }
 }

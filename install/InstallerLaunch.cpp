@@ -3,10 +3,11 @@
 // that the lobby's registry names; the request carries no checksum to check it against.
 #include <cstdlib>
 
+#include "install/InstallBranches.h"
 #include "install/InstallPaths.h"
 #include "install/RegistryKey.h"
-#include "mission/DownLoadMission.h"
 #include "win32/shell.h"
+#include "win32/windows.h"
 
 namespace {
 bool StartInstaller() {
@@ -23,9 +24,9 @@ bool StartInstaller() {
 
 // An installer that is missing or cannot be started would end the lobby for nothing: the
 // installation fails and the process goes on.
-void CDownLoadMission::RunLobbyInstaller(const tagDownLoadRequest* pDownLoadRequest, const char*) {
+void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char*) {
     if (!StartInstaller()) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
     PostQuitMessage(-1);

@@ -5,11 +5,13 @@
 // so the restarted lobby offers it again.
 #include <cstdlib>
 
+#include "install/ConcludeDownLoad.h"
+#include "install/InstallBranches.h"
 #include "install/InstallPaths.h"
 #include "install/InstallTexts.h"
 #include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
-#include "mission/DownLoadMission.h"
+#include "win32/windows.h"
 
 namespace {
 bool ReadUpdatePaths(char (&szInstallDir)[MAX_PATH], char (&szPackagePath)[MAX_PATH], CRegistryKey& UpdataInfoKey) {
@@ -33,28 +35,27 @@ void RecordUpdateDay(CRegistryKey& UpdataInfoKey) {
 }
 }  // namespace
 
-void CDownLoadMission::InstallLobbyUpdate(const tagDownLoadRequest* pDownLoadRequest, const char*) {
+void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char*) {
     char szInstallDir[MAX_PATH] = {};
     char szPackagePath[MAX_PATH] = {};
     CRegistryKey UpdataInfoKey;
     if (!ReadUpdatePaths(szInstallDir, szPackagePath, UpdataInfoKey)) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
     tagPackageOutcome outcome = ExtractPackage(szPackagePath, szInstallDir);
     if (!outcome.Whole() && outcome.NothingWritten()) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
     if (outcome.Whole()) RecordUpdateDay(UpdataInfoKey);
     UpdataInfoKey.Close();
-    FinishUpdate();
+    FinishUpdate(InstallWindow);
 }
 
-void CDownLoadMission::FinishUpdate() {
-    KillTimer(IDT_MISSION_1);
-    KillTimer(IDT_MISSION_2);
-    MessageBox(kUpdateFinishedText, nullptr, MB_OK);
+void FinishUpdate(IInstallWindow& InstallWindow) {
+    InstallWindow.KillMissionTimers();
+    InstallWindow.ShowMessageBox(kUpdateFinishedText);
     PostQuitMessage(-1);
     exit(0);
 }
