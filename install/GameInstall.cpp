@@ -3,9 +3,8 @@
 // WM_DOWNLOAD_FINISH and the sink with 3. Only a package installed whole is announced.
 #include "afx/winthread.h"
 #include "install/InstallBranches.h"
-#include "install/InstallPaths.h"
+#include "install/LobbyPaths.h"
 #include "install/PackageInstall.h"
-#include "install/RegistryKey.h"
 #include "interface/IDownLoadService.h"
 #include "transfer/DownLoadStatus.h"
 
@@ -18,13 +17,9 @@ void PostDownLoadFinish(WORD wKindID) {
     PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
 }
 
-// With no Path the install directory would be the root of the file system: that fails.
 bool InstallPackage(const char* pszTargetFile) {
-    char szPath[MAX_PATH] = {};
     char szInstallDir[MAX_PATH] = {};
-    CRegistryKey GamePlazaKey;
-    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstallDir, "%s", szPath)) return false;
+    if (!ReadInstallDir(szInstallDir)) return false;
     return ExtractPackage(pszTargetFile, szInstallDir).Whole();
 }
 }  // namespace

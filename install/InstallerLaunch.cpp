@@ -4,19 +4,15 @@
 #include <cstdlib>
 
 #include "install/InstallBranches.h"
-#include "install/InstallPaths.h"
-#include "install/RegistryKey.h"
+#include "install/LobbyPaths.h"
 #include "win32/shell.h"
 #include "win32/windows.h"
 
 namespace {
 bool StartInstaller() {
-    char szPath[MAX_PATH] = {};
+    char szInstallDir[MAX_PATH] = {};
     char szInstaller[MAX_PATH] = {};
-    CRegistryKey GamePlazaKey;
-    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstaller, "%s\\Download\\vevi.exe", szPath))
-        return false;
+    if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe")) return false;
     HINSTANCE hResult = ShellExecuteA(nullptr, "open", szInstaller, nullptr, nullptr, SW_SHOWDEFAULT);
     return reinterpret_cast<INT_PTR>(hResult) > 32;
 }

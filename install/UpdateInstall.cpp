@@ -7,22 +7,20 @@
 
 #include "install/ConcludeDownLoad.h"
 #include "install/InstallBranches.h"
-#include "install/InstallPaths.h"
+#include "install/LobbyPaths.h"
 #include "install/InstallTexts.h"
 #include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
+#include "install/RegistryKeyNames.h"
 #include "win32/windows.h"
 
 namespace {
 bool ReadUpdatePaths(char (&szInstallDir)[MAX_PATH], char (&szPackagePath)[MAX_PATH], CRegistryKey& UpdataInfoKey) {
-    char szPath[MAX_PATH] = {};
     char szFileName[MAX_PATH] = {};
-    CRegistryKey GamePlazaKey;
-    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstallDir, "%s", szPath)) return false;
+    if (!ReadInstallDir(szInstallDir)) return false;
     UpdataInfoKey.Open(HKEY_CURRENT_USER, kUpdataInfoKey, KEY_READ);
     return UpdataInfoKey.QueryText("szFileName", szFileName) &&
-           ComposePath(szPackagePath, "%s\\Download\\%s", szInstallDir, szFileName);
+           ComposeDownloadPath(szPackagePath, szInstallDir, szFileName);
 }
 
 // dwUpdataDay takes dwUpdataDayTemp's value when that holds exactly 4 bytes; otherwise
