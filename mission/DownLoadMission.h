@@ -85,6 +85,7 @@ private:
     SlotParts Slot1();
     SlotParts Slot2();
 
+    void LoadSkin(bool bDestroyFirst);
     bool ReadSkinName();
     void LoadSkinImages(bool bDestroyFirst);
     bool TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUserData, const tagDownLoadRequest* pDownLoadRequest);

@@ -145,9 +145,3 @@ void CDownLoadMission::ClearTexts() {
     m_strStatus1.Empty();
     m_strStatus2.Empty();
 }
-
-// The whole window, without erasing, painted at once.
-void CDownLoadMission::Repaint() {
-    InvalidateRect(nullptr, FALSE);
-    UpdateWindow();
-}
