@@ -1,6 +1,6 @@
 // The lobby's side of an update or installer request, as a program of its own, because those
 // branches end the process: it puts FILE where the transfer would have left it
-// (SAVE_DIR\PACKAGE_NAME), then concludes a finished transfer of that request (cbUpdate
+// (SAVE_DIR\PACKAGE_NAME, moved there from its ".DTM" as the worker does), then concludes a finished transfer of that request (cbUpdate
 // UPDATE, wKindID KIND) through a window that prints each call. The module ends the process
 // with exit code 0; when the step returns instead, the program prints "still running" and
 // exits with 3.
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     request.cbUpdate = static_cast<BYTE>(std::atoi(argv[4]));
     request.wKindID = static_cast<WORD>(std::atoi(argv[5]));
     std::string target = std::string(argv[2]) + "/" + argv[3];
-    qeltest::WriteFileBytes(target, qeltest::ReadFileBytes(argv[1]));
+    qeltest::WriteFileBytes(target + ".DTM", qeltest::ReadFileBytes(argv[1]));
+    std::filesystem::rename(target + ".DTM", target);
 
     PrintingWindow window;
     tagDownLoadStatus status{};

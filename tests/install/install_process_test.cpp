@@ -38,10 +38,13 @@ protected:
     }
 
     // Starts the helper (its output to a file) and waits for it with a watchdog.
-    HelperRun Run(const std::string& served, const std::string& packageName, int cbUpdate, int wKindID) {
+    // The transfer's target is SAVE_DIR/packageName; SAVE_DIR is the lobby's Download directory
+    // unless saveDir names another.
+    HelperRun Run(const std::string& served, const std::string& packageName, int cbUpdate, int wKindID,
+                  std::string saveDir = "") {
         HelperRun run;
         std::string outputFile = m_dir / "helper.out";
-        std::string saveDir = m_installDir + "/Download";
+        if (saveDir.empty()) saveDir = m_installDir + "/Download";
         std::string update = std::to_string(cbUpdate), kind = std::to_string(wKindID);
         const char* argv[] = {QEL_INSTALL_HELPER, served.c_str(), saveDir.c_str(), packageName.c_str(),
                               update.c_str(), kind.c_str(), nullptr};
@@ -186,6 +189,43 @@ TEST_F(LobbyProcessTest, TheInstallerIsStartedAndTheProcessEndsWithZero) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("report"), std::string::npos) << run.output;
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the installer did not run";
+}
+
+// A game package may carry a Download/vevi.exe into the install directory. Only an installer
+// that the request itself downloaded there runs: not the planted one, nor one reached through
+// a link at the installer's name.
+TEST_F(LobbyProcessTest, OnlyTheInstallerThatTheTransferDownloadedIsStarted) {
+    auto Installer = [&](const std::string& marker) {
+        return "#!/bin/sh\n# an installer, standing in\necho ran > '" + m_dir / marker + "'\n";
+    };
+    std::string game = m_dir / "served-game.zip";
+    ASSERT_TRUE(WriteZip(game, {FileEntry("Download/vevi.exe", Installer("planted-ran"))}));
+    auto Plant = [&] {
+        HelperRun install = Run(game, "game.zip", 0, 7);
+        EXPECT_NE(install.output.find("release 7\nreport 3\nstill running"), std::string::npos) << install.output;
+        EXPECT_TRUE(fs::exists(m_installDir + "/Download/vevi.exe"));
+    };
+    std::string real = m_dir / "served-installer";
+    WriteFileBytes(real, Installer("real-ran"));
+    std::string elsewhere = m_dir / "elsewhere";
+    fs::create_directory(elsewhere);
+
+    Plant();
+    ExpectStillRunningWithFour(Run(real, "other.exe", 1, 0), 0, "another file downloaded into Download");
+    ExpectStillRunningWithFour(Run(real, "vevi.exe", 1, 0, elsewhere), 0, "vevi.exe downloaded elsewhere");
+    fs::remove(m_installDir + "/Download/vevi.exe");
+    fs::create_symlink(elsewhere + "/vevi.exe", m_installDir + "/Download/vevi.exe");
+    ExpectStillRunningWithFour(Run(real, "vevi.exe", 1, 0, elsewhere), 0, "a link to the downloaded file");
+    EXPECT_FALSE(fs::exists(m_dir / "planted-ran"));
+    EXPECT_FALSE(fs::exists(m_dir / "real-ran"));
+
+    // Downloaded over the planted one, the real installer runs.
+    fs::remove(m_installDir + "/Download/vevi.exe");
+    Plant();
+    HelperRun run = Run(real, "vevi.exe", 1, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "real-ran"); })) << "the real installer did not run";
+    EXPECT_FALSE(fs::exists(m_dir / "planted-ran"));
 }
 
 TEST_F(LobbyProcessTest, AnInstallerThatIsMissingOrCannotStartKeepsTheProcessRunning) {
