@@ -66,6 +66,7 @@ void CRequestWatch::End(EOutcome outcome) {
 
 std::string CRequestWatch::ProgressText(const CMissionView& view) const {
     int percent = m_nSlot >= 0 ? view.SlotPercent(m_nSlot) : -1;
+    if (percent == 100 && view.SlotBusy(m_nSlot)) return ShownTitle(m_Request.szTitle) + " installing";
     return ShownTitle(m_Request.szTitle) + " " + std::to_string(percent < 0 ? 0 : percent) + "%";
 }
 
