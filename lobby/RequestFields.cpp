@@ -18,18 +18,6 @@ void FillField(char* field, size_t width, const std::string& utf8, const std::st
     std::memcpy(field, text.data(), text.size());
 }
 
-bool BadPackageName(const std::string& name) {
-    if (name.empty()) return true;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 void CheckTemporaryPathFits(const tagDownLoadRequest& request) {
     size_t length = std::strlen(request.szSavePath) + 1 + std::strlen(request.szPackageFile) + 4;
     if (length > 259)

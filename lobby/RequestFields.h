@@ -14,9 +14,6 @@ namespace lobby {
 // `option` when code page 936 cannot hold the text or it does not fit.
 void FillField(char* field, size_t width, const std::string& utf8, const std::string& option);
 
-// Whether a package name is unusable: empty, or with a ".." component.
-bool BadPackageName(const std::string& name);
-
 // The invariant the lobby keeps: save path, a separator, the package name and ".DTM" fit a
 // 260-byte path. UsageError otherwise.
 void CheckTemporaryPathFits(const tagDownLoadRequest& request);

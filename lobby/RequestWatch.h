@@ -33,8 +33,8 @@ struct FileIdentity {
 
 class CRequestWatch {
 public:
-    // packagePath: where the download lands, as a POSIX path.
-    CRequestWatch(const tagDownLoadRequest& request, std::string packagePath);
+    // Watches the file the module downloads the request into.
+    explicit CRequestWatch(const tagDownLoadRequest& request);
 
     // Hands the request to the service and finds the slot that took it.
     void Submit(IDownLoadService& service, DWORD dwUserData, const CMissionView& view);

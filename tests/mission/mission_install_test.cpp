@@ -31,9 +31,9 @@ TEST_F(MissionInstallTest, TheWindowDoesWhatTheStepAsksOfIt) {
     window.ReportMissionFinish(3);
     EXPECT_EQ(m_sink.results, (std::vector<int32_t>{3}));
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     window.ShowMessageBox(kUpdateFinishedText);
-    std::string box = ::testing::internal::GetCapturedStdout();
+    std::string box = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(box.find("[message box] "), std::string::npos) << box;
 
     window.ReleaseDownLoad(&request);

@@ -4,6 +4,7 @@
 target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cp936_user_areas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_handle.cpp
