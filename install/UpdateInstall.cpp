@@ -7,8 +7,8 @@
 
 #include "install/ConcludeDownLoad.h"
 #include "install/InstallBranches.h"
-#include "install/LobbyPaths.h"
 #include "install/InstallTexts.h"
+#include "install/LobbyPaths.h"
 #include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
 #include "install/RegistryKeyNames.h"
