@@ -141,10 +141,14 @@ int RunDemo(const CSandbox& sandbox) {
     CMidTransferShot shot(view, (fs::path(StartDirectory()) / kScreenshotName).string());
     CRequestLoop loop(host.MainWindow(), view);
     for (CRequestWatch* watch : running) loop.Watch(*watch);
+    auto line = [&] {
+        std::string text;
+        for (CRequestWatch* watch : running) text += (text.empty() ? "" : "   ") + watch->ProgressText(view);
+        return text;
+    };
+    progress.Follow(view.Window(), line);
     loop.m_AfterMessage = [&] {
-        std::string line;
-        for (CRequestWatch* watch : running) line += (line.empty() ? "" : "   ") + watch->ProgressText(view);
-        progress.Show(line);
+        progress.Show(line());
         shot.Look(running);
     };
     host.MainWindow().ArmTimeout(kWatchdog);

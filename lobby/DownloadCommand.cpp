@@ -147,6 +147,7 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
     if (watch.Running()) {
         CProgressLine progress;
         progress.Show(watch.ProgressText(view));
+        progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
         host.MainWindow().ArmTimeout(options.timeout);
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);

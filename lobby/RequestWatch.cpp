@@ -68,7 +68,9 @@ void CRequestWatch::End(EOutcome outcome) {
 
 std::string CRequestWatch::ProgressText(const CMissionView& view) const {
     int percent = m_nSlot >= 0 ? view.SlotPercent(m_nSlot) : -1;
-    return qel::EscapeControlBytes(ShownTitle(m_Request.szTitle)) + " " + std::to_string(percent < 0 ? 0 : percent) + "%";
+    std::string title = qel::EscapeControlBytes(ShownTitle(m_Request.szTitle));
+    if (percent == 100 && view.SlotBusy(m_nSlot)) return title + " installing";
+    return title + " " + std::to_string(percent < 0 ? 0 : percent) + "%";
 }
 
 }  // namespace lobby

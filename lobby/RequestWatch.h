@@ -48,7 +48,7 @@ public:
     EOutcome Outcome() const { return m_Outcome; }
     int Slot() const { return m_nSlot; }
     WORD Kind() const { return m_Request.wKindID; }
-    // "Title 42%" for the progress line.
+    // "Title 42%" for the progress line; "Title installing" while its slot is busy at 100 %.
     std::string ProgressText(const CMissionView& view) const;
 
 private:

@@ -283,3 +283,9 @@ enDownLoadResult CDownLoadThread::GetDownLoadResult() {
     CThreadLockHandle LockHandle(&m_ThreadLock, true);
     return m_DownLoadResult;
 }
+
+bool CDownLoadThread::StartTransfer() {
+    if (StartThead()) return true;
+    PublishFailure(DownLoadResult_ConnectFailed);
+    return false;
+}

@@ -11,7 +11,7 @@
 // worker moves or deletes its ".DTM" only while it still holds it.
 //
 // The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
-// unchanged until the thread has ended, then calls StartThead. It ends the worker with
+// unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
 // TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
 // snapshot has said DownLoadStatus_Finished. One worker serves one request once.
 #pragma once
@@ -29,6 +29,9 @@ public:
     CDownLoadThread();
     virtual ~CDownLoadThread();
 
+    // Starts the transfer on its thread. A thread that cannot be started fails the transfer
+    // at once (DownLoadResult_ConnectFailed): its owner sees it as it sees any failure.
+    bool StartTransfer();
     // Fills the caller's record under the lock.
     void GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus);
     // Why the transfer failed (DownLoadResult_None until it has).

@@ -50,6 +50,8 @@ TEST_F(LobbyDownload, InstallsIntoThePathSetWithReg) {
     // The progress line shows the title as the window cuts it.
     EXPECT_NE(result.err.find("Mahjong 0%\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Mahjong 100%\n"), std::string::npos) << result.err;
+    // Redrawn as the window paints before the installation, while the message loop waits.
+    EXPECT_NE(result.err.find("Mahjong installing\n"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("[new]"), std::string::npos);
     EXPECT_GT(fs::file_size(shot), 0u);
 }

@@ -14,6 +14,7 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/locked_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_information.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stop_token.cpp)
 target_link_libraries(qelplatform_core PRIVATE ${CMAKE_DL_LIBS})

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "install_fixture.h"
+#include "mission_install_fixture.h"
 #include "interface/IDownLoadService.h"
 #include "mission/MissionRegistry.h"
 #include "support/http_server.h"
@@ -22,10 +22,10 @@ std::set<std::string> Tree(const fs::path& dir) {
     return names;
 }
 
-class EndToEndTest : public InstallTest {
+class EndToEndTest : public MissionInstallTest {
 protected:
     void SetUp() override {
-        InstallTest::SetUp();
+        MissionInstallTest::SetUp();
         m_downloads = (m_dir->path() / "downloads").string();
         fs::create_directory(m_downloads);
     }
@@ -60,7 +60,7 @@ TEST_F(EndToEndTest, ALobbyRequestEndsAsInstalledFilesAndAMessageToTheMainWindow
 
     MSG finish{};
     ASSERT_TRUE(PumpUntil([&] {
-        return PeekMessageA(&finish, m_lobbyWindow.GetSafeHwnd(), WM_DOWNLOAD_FINISH, WM_DOWNLOAD_FINISH, PM_REMOVE) != FALSE;
+        return PeekMessageA(&finish, m_pLobby->Handle(), WM_DOWNLOAD_FINISH, WM_DOWNLOAD_FINISH, PM_REMOVE) != FALSE;
     }));
     EXPECT_EQ(finish.wParam, 77u);
     EXPECT_EQ(finish.lParam, 0);
@@ -91,7 +91,7 @@ TEST_F(EndToEndTest, FailedTransfersAndInstallationsReleaseTheirSlotWithFourAndW
         EXPECT_EQ(m_sink.results, (std::vector<int32_t>{4})) << path;
         EXPECT_FALSE(SlotBusy()) << path;
         EXPECT_FALSE(IsWindowVisible(Window())) << path;
-        EXPECT_TRUE(TakeFinishMessages().empty()) << path;
+        EXPECT_TRUE(m_pLobby->TakeFinishMessages().empty()) << path;
         for (const std::string& name : Tree(m_dir->path())) {
             bool known = outside.count(name) || name == "downloads/game.zip" || name.rfind("lobby/", 0) == 0;
             EXPECT_TRUE(known) << path << " left " << name;
