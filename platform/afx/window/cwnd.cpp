@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "afx/extension.h"
-#include "afx/thread_state.h"
+#include "thread_state.h"
 
 using qel::afx::State;
 

@@ -5,7 +5,7 @@
 
 #include "afx/dc.h"
 #include "afx/font.h"
-#include "afx/thread_state.h"
+#include "thread_state.h"
 
 using qel::afx::GdiKind;
 

@@ -1,6 +1,6 @@
 # Framework window classes: CWnd and message maps, dialogs, controls, device contexts,
 # fonts and GDI objects, threads and the application.
-target_sources(qelplatform PRIVATE
+target_sources(qelplatform_afx_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/thread_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwnd_dispatch.cpp

@@ -2,7 +2,7 @@
 #include "afx/dc.h"
 
 #include "afx/cwnd.h"
-#include "afx/thread_state.h"
+#include "thread_state.h"
 
 CDC::~CDC() {
     if (m_hDC) ::DeleteDC(Detach());

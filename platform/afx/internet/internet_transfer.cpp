@@ -1,4 +1,4 @@
-#include "afx/internet_transfer.h"
+#include "internet_transfer.h"
 
 #include <curl/curl.h>
 

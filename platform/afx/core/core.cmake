@@ -1,5 +1,5 @@
 # Framework core: CObject, exceptions, CString, CFile/CStdioFile, extension modules.
-target_sources(qelplatform PRIVATE
+target_sources(qelplatform_afx_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
   ${CMAKE_CURRENT_LIST_DIR}/string.cpp

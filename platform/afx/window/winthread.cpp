@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "afx/thread_state.h"
+#include "thread_state.h"
 
 namespace {
 

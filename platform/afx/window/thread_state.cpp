@@ -1,5 +1,5 @@
 // Per-thread framework state and the handle maps.
-#include "afx/thread_state.h"
+#include "thread_state.h"
 
 #include "win32/handle_table.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "afx/internet_transfer.h"
+#include "internet_transfer.h"
 #include "win32/errors.h"
 
 namespace {

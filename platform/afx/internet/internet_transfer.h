@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "afx/http_response_head.h"
-#include "afx/receive_ring.h"
+#include "http_response_head.h"
+#include "receive_ring.h"
 #include "win32/types.h"
 
 typedef void CURL;

@@ -1,4 +1,4 @@
-#include "afx/receive_ring.h"
+#include "receive_ring.h"
 
 #include <algorithm>
 #include <cstring>
