@@ -110,6 +110,7 @@ private:
     void ReportMissionFinish(int32_t nResult);
 
     HRGN m_hWindowRgn;
+    // Kept as the admission values StartDownLoad is handed: stored per slot, read by nothing.
     DWORD m_dwServiceData1;
     DWORD m_dwUserData1;
     tagDownLoadRequest m_DownLoadRequest1;
@@ -129,6 +130,7 @@ private:
     CDownLoadThread* m_pDownLoadThread2;
     CString m_strTitle1;
     CString m_strTitle2;
+    // Kept as the window's texts: set and cleared with the slots, yet never painted.
     CString m_strStatus1;
     CString m_strStatus2;
     CString m_strNotice;

@@ -91,14 +91,6 @@ ULONGLONG CFile::GetLength() const {
     return (static_cast<ULONGLONG>(high) << 32) | low;
 }
 
-ULONGLONG CFile::GetPosition() const {
-    LONG high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = SetFilePointer(m_hFile, 0, &high, FILE_CURRENT);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) ThrowLastError();
-    return (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
-}
-
 void CFile::Flush() {
     if (m_hFile != hFileNull && !FlushFileBuffers(m_hFile)) ThrowLastError();
 }

@@ -46,10 +46,6 @@ BOOL CStdioFile::ReadString(CString& line) {
     return any ? TRUE : FALSE;
 }
 
-void CStdioFile::WriteString(const char* text) {
-    if (text) CFile::Write(text, static_cast<UINT>(std::char_traits<char>::length(text)));
-}
-
 UINT CStdioFile::Read(void* buffer, UINT count) {
     // Hand out what ReadString buffered first, then read on.
     UINT fromBuffer = 0;

@@ -51,12 +51,6 @@ CString CString::Mid(int first, int count) const {
     return CString(m_text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Right(int count) const {
-    if (count <= 0) return CString();
-    if (count >= GetLength()) return *this;
-    return CString(m_text.substr(m_text.size() - static_cast<size_t>(count)));
-}
-
 void CString::TrimRight() {
     while (!m_text.empty() && (m_text.back() == ' ' || m_text.back() == '\t' || m_text.back() == '\r' || m_text.back() == '\n'))
         m_text.pop_back();

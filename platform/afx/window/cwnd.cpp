@@ -104,12 +104,6 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
     return control ? SubclassWindow(control) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow() {
-    if (m_pfnSuper && m_hWnd) SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-    m_pfnSuper = nullptr;
-    return Detach();
-}
-
 BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                   UINT nID, void*) {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
@@ -165,8 +159,6 @@ LRESULT CWnd::Default() {
     const MSG& msg = State().lastSent;
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
-
-const MSG* CWnd::GetCurrentMessage() { return &State().lastSent; }
 
 void CWnd::PreSubclassWindow() {}
 

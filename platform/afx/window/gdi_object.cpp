@@ -51,8 +51,6 @@ BOOL CGdiObject::DeleteObject() {
 
 int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObjectA(m_hObject, nCount, lpObject); }
 
-BOOL CGdiObject::CreateStockObject(int nIndex) { return Attach(::GetStockObject(nIndex)); }
-
 CBrush::CBrush(COLORREF color) { CreateSolidBrush(color); }
 BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
 CBrush* CBrush::FromHandle(HBRUSH hBrush) { return Wrapper<CBrush>(hBrush, GdiKind::Brush); }
@@ -65,7 +63,6 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight) {
     return Attach(::CreateCompatibleBitmap(pDC ? pDC->m_hDC : nullptr, nWidth, nHeight));
 }
 
-int CBitmap::GetBitmap(BITMAP* pBitMap) const { return GetObject(sizeof(BITMAP), pBitMap); }
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return Wrapper<CBitmap>(hBitmap, GdiKind::Bitmap); }
 
 BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
@@ -92,14 +89,4 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
 
 BOOL CFont::CreateFontIndirect(const LOGFONTA* lpLogFont) { return Attach(::CreateFontIndirectA(lpLogFont)); }
 
-BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC*) {
-    LOGFONTA lf{};
-    lf.lfHeight = -MulDiv(nPointSize, 96, 720);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    if (lpszFaceName) std::strncpy(lf.lfFaceName, lpszFaceName, LF_FACESIZE - 1);
-    return CreateFontIndirect(&lf);
-}
-
-int CFont::GetLogFont(LOGFONTA* pLogFont) const { return GetObject(sizeof(LOGFONTA), pLogFont); }
 CFont* CFont::FromHandle(HFONT hFont) { return Wrapper<CFont>(hFont, GdiKind::Font); }

@@ -38,8 +38,6 @@ CWinThread::~CWinThread() {
     if (state.thread == this) state.thread = nullptr;
 }
 
-BOOL CWinThread::InitInstance() { return FALSE; }
-
 int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
 
 int CWinThread::Run() {

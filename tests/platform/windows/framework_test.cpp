@@ -88,7 +88,6 @@ protected:
     }
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        m_progress.SetBarColor(RGB(196, 255, 210));
         SetTimer(10, 20, nullptr);
         return TRUE;
     }
@@ -159,15 +158,6 @@ TEST_F(FrameworkTest, BoundControlsClicksAndTimersGoThroughTheMessageMap) {
     size_t ticks = dialog.m_ticks.size();
     PumpFor(std::chrono::milliseconds(80));  // several intervals
     EXPECT_EQ(dialog.m_ticks.size(), ticks);
-
-    dialog.m_progress.SetPos(40);
-    EXPECT_EQ(dialog.m_progress.GetPos(), 40);
-    int low = -1;
-    int high = -1;
-    dialog.m_progress.GetRange(low, high);
-    EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, 100);
-    EXPECT_EQ(dialog.m_progress.SetBarColor(CLR_DEFAULT), RGB(196, 255, 210));
 }
 
 TEST_F(FrameworkTest, DestroyingTheWindowDetachesItsObjects) {

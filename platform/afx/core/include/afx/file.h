@@ -42,12 +42,10 @@ public:
     virtual void Write(const void* buffer, UINT count);
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     virtual ULONGLONG GetLength() const;
-    virtual ULONGLONG GetPosition() const;
     virtual void Flush();
     virtual void Close();
     // Closes without raising, whatever state the file is in.
     virtual void Abort();
-    void SeekToBegin() { Seek(0, begin); }
 
     HANDLE m_hFile;
 
@@ -63,7 +61,6 @@ public:
     CStdioFile() = default;
     BOOL Open(const char* fileName, UINT openFlags, CFileException* pError = nullptr) override;
     BOOL ReadString(CString& line);
-    void WriteString(const char* text);
     UINT Read(void* buffer, UINT count) override;
     void Close() override;
     void Abort() override;

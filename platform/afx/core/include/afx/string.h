@@ -28,7 +28,6 @@ public:
     CString Left(int count) const;
     CString Mid(int first) const;
     CString Mid(int first, int count) const;
-    CString Right(int count) const;
     void TrimRight();
     void TrimLeft();
 

@@ -34,7 +34,6 @@ public:
     CPen* SelectObject(CPen* pPen);
     CBitmap* SelectObject(CBitmap* pBitmap);
     HGDIOBJ SelectObject(HGDIOBJ hObject);
-    CGdiObject* SelectStockObject(int nIndex);
 
     COLORREF SetTextColor(COLORREF color);
     COLORREF SetBkColor(COLORREF color);
@@ -44,8 +43,6 @@ public:
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
     BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
     BOOL TextOut(int x, int y, const CString& str);
-    CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
-    CSize GetTextExtent(const CString& str) const;
     BOOL GetTextMetrics(LPTEXTMETRICA lpMetrics) const;
 
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
@@ -56,7 +53,6 @@ public:
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect);
-    CPoint MoveTo(int x, int y);
     BOOL LineTo(int x, int y);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,

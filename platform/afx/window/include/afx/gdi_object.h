@@ -23,7 +23,6 @@ public:
     HGDIOBJ Detach();
     BOOL DeleteObject();
     int GetObject(int nCount, LPVOID lpObject) const;
-    BOOL CreateStockObject(int nIndex);
 };
 
 class QEL_API CBrush : public CGdiObject {
@@ -49,7 +48,6 @@ class CDC;
 class QEL_API CBitmap : public CGdiObject {
 public:
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
-    int GetBitmap(BITMAP* pBitMap) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP hBitmap);
 };

@@ -55,7 +55,6 @@ public:
         top -= dy;
         bottom += dy;
     }
-    void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
     bool operator==(const RECT& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }

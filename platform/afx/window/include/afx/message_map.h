@@ -25,13 +25,7 @@ enum AfxSig : UINT_PTR {
     AfxSig_v_up,      // void (UINT_PTR)                 OnTimer
     AfxSig_b_D,       // BOOL (CDC*)                     OnEraseBkgnd
     AfxSig_v_u_p,     // void (UINT, CPoint)             mouse messages
-    AfxSig_v_uuu,     // void (UINT, UINT, UINT)         OnKeyDown, OnKeyUp, OnChar
-    AfxSig_v_uii,     // void (UINT, int, int)           OnSize
-    AfxSig_i_cs,      // int (LPCREATESTRUCT)            OnCreate
     AfxSig_l_wl,      // LRESULT (WPARAM, LPARAM)        ON_MESSAGE
-    AfxSig_v_W,       // void (CWnd*)                    OnSetFocus, OnKillFocus
-    AfxSig_v_bu,      // void (BOOL, UINT)               OnShowWindow
-    AfxSig_h_DWu,     // HBRUSH (CDC*, CWnd*, UINT)      OnCtlColor
     AfxSig_cmd,       // void ()                         WM_COMMAND handlers
 };
 
@@ -43,26 +37,14 @@ union AfxHandler {
     void (CWnd::*v_up)(UINT_PTR);
     BOOL (CWnd::*b_D)(CDC*);
     void (CWnd::*v_u_p)(UINT, CPoint);
-    void (CWnd::*v_uuu)(UINT, UINT, UINT);
-    void (CWnd::*v_uii)(UINT, int, int);
-    int (CWnd::*i_cs)(LPCREATESTRUCT);
     LRESULT (CWnd::*l_wl)(WPARAM, LPARAM);
-    void (CWnd::*v_W)(CWnd*);
-    void (CWnd::*v_bu)(BOOL, UINT);
-    HBRUSH (CWnd::*h_DWu)(CDC*, CWnd*, UINT);
 
     constexpr AfxHandler() : vv(nullptr) {}
     constexpr AfxHandler(void (CWnd::*f)()) : vv(f) {}
     constexpr AfxHandler(void (CWnd::*f)(UINT_PTR)) : v_up(f) {}
     constexpr AfxHandler(BOOL (CWnd::*f)(CDC*)) : b_D(f) {}
     constexpr AfxHandler(void (CWnd::*f)(UINT, CPoint)) : v_u_p(f) {}
-    constexpr AfxHandler(void (CWnd::*f)(UINT, UINT, UINT)) : v_uuu(f) {}
-    constexpr AfxHandler(void (CWnd::*f)(UINT, int, int)) : v_uii(f) {}
-    constexpr AfxHandler(int (CWnd::*f)(LPCREATESTRUCT)) : i_cs(f) {}
     constexpr AfxHandler(LRESULT (CWnd::*f)(WPARAM, LPARAM)) : l_wl(f) {}
-    constexpr AfxHandler(void (CWnd::*f)(CWnd*)) : v_W(f) {}
-    constexpr AfxHandler(void (CWnd::*f)(BOOL, UINT)) : v_bu(f) {}
-    constexpr AfxHandler(HBRUSH (CWnd::*f)(CDC*, CWnd*, UINT)) : h_DWu(f) {}
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -110,29 +92,8 @@ private:
 #define ON_WM_PAINT() AFX_MSG_ENTRY(WM_PAINT, AfxSig_vv, void (CWnd::*)(), &ThisClass::OnPaint)
 #define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, AfxSig_v_up, void (CWnd::*)(UINT_PTR), &ThisClass::OnTimer)
 #define ON_WM_ERASEBKGND() AFX_MSG_ENTRY(WM_ERASEBKGND, AfxSig_b_D, BOOL (CWnd::*)(CDC*), &ThisClass::OnEraseBkgnd)
-#define ON_WM_LBUTTONDOWN() \
-    AFX_MSG_ENTRY(WM_LBUTTONDOWN, AfxSig_v_u_p, void (CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonDown)
-#define ON_WM_LBUTTONUP() AFX_MSG_ENTRY(WM_LBUTTONUP, AfxSig_v_u_p, void (CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonUp)
-#define ON_WM_LBUTTONDBLCLK() \
-    AFX_MSG_ENTRY(WM_LBUTTONDBLCLK, AfxSig_v_u_p, void (CWnd::*)(UINT, CPoint), &ThisClass::OnLButtonDblClk)
-#define ON_WM_RBUTTONDOWN() \
-    AFX_MSG_ENTRY(WM_RBUTTONDOWN, AfxSig_v_u_p, void (CWnd::*)(UINT, CPoint), &ThisClass::OnRButtonDown)
-#define ON_WM_RBUTTONUP() AFX_MSG_ENTRY(WM_RBUTTONUP, AfxSig_v_u_p, void (CWnd::*)(UINT, CPoint), &ThisClass::OnRButtonUp)
 #define ON_WM_MOUSEMOVE() AFX_MSG_ENTRY(WM_MOUSEMOVE, AfxSig_v_u_p, void (CWnd::*)(UINT, CPoint), &ThisClass::OnMouseMove)
 #define ON_WM_MOUSELEAVE() AFX_MSG_ENTRY(WM_MOUSELEAVE, AfxSig_vv, void (CWnd::*)(), &ThisClass::OnMouseLeave)
-#define ON_WM_KEYDOWN() AFX_MSG_ENTRY(WM_KEYDOWN, AfxSig_v_uuu, void (CWnd::*)(UINT, UINT, UINT), &ThisClass::OnKeyDown)
-#define ON_WM_KEYUP() AFX_MSG_ENTRY(WM_KEYUP, AfxSig_v_uuu, void (CWnd::*)(UINT, UINT, UINT), &ThisClass::OnKeyUp)
-#define ON_WM_CHAR() AFX_MSG_ENTRY(WM_CHAR, AfxSig_v_uuu, void (CWnd::*)(UINT, UINT, UINT), &ThisClass::OnChar)
-#define ON_WM_SIZE() AFX_MSG_ENTRY(WM_SIZE, AfxSig_v_uii, void (CWnd::*)(UINT, int, int), &ThisClass::OnSize)
-#define ON_WM_CREATE() AFX_MSG_ENTRY(WM_CREATE, AfxSig_i_cs, int (CWnd::*)(LPCREATESTRUCT), &ThisClass::OnCreate)
-#define ON_WM_DESTROY() AFX_MSG_ENTRY(WM_DESTROY, AfxSig_vv, void (CWnd::*)(), &ThisClass::OnDestroy)
-#define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, AfxSig_vv, void (CWnd::*)(), &ThisClass::OnClose)
-#define ON_WM_SETFOCUS() AFX_MSG_ENTRY(WM_SETFOCUS, AfxSig_v_W, void (CWnd::*)(CWnd*), &ThisClass::OnSetFocus)
-#define ON_WM_KILLFOCUS() AFX_MSG_ENTRY(WM_KILLFOCUS, AfxSig_v_W, void (CWnd::*)(CWnd*), &ThisClass::OnKillFocus)
-#define ON_WM_SHOWWINDOW() AFX_MSG_ENTRY(WM_SHOWWINDOW, AfxSig_v_bu, void (CWnd::*)(BOOL, UINT), &ThisClass::OnShowWindow)
-// Stands for all WM_CTLCOLOR* messages.
-#define ON_WM_CTLCOLOR() \
-    AFX_MSG_ENTRY(WM_CTLCOLORBTN, AfxSig_h_DWu, HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), &ThisClass::OnCtlColor)
 #define ON_MESSAGE(message, memberFxn) \
     AFX_MSG_ENTRY(message, AfxSig_l_wl, LRESULT (CWnd::*)(WPARAM, LPARAM), memberFxn)
 

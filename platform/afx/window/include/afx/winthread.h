@@ -19,7 +19,6 @@ public:
     BOOL m_bAutoDelete{FALSE};
     MSG m_msgCur{};
 
-    virtual BOOL InitInstance();
     virtual int ExitInstance();
     // Pumps until WM_QUIT; returns ExitInstance's result (WM_QUIT's code by default).
     virtual int Run();
