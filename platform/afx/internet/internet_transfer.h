@@ -1,7 +1,7 @@
-// One HTTP GET as a pull reader over the libcurl multi interface (one easy and one multi
-// handle per request). A receiving thread of the transfer's own runs libcurl from
+// One HTTP GET over the libcurl multi interface (one easy and one multi handle per request),
+// received by a thread of its own and read from a ring. The receiving thread runs libcurl from
 // construction until the transfer ends or is destroyed, and puts the body into a ring of fixed
-// size (afx/receive_ring.h): receiving overlaps whatever the reader does between its reads,
+// size (receive_ring.h): receiving overlaps whatever the reader does between its reads,
 // and memory does not grow with the body (a full ring holds the receiver back, and the server
 // with it). The reader's thread drives nothing: WaitForHeaders returns once the final
 // response's headers are in (redirects followed), Read waits until it has the asked count or
@@ -9,7 +9,7 @@
 // (win32/stop_token.h) and then raise. Failures raise CInternetException* carrying the Win32
 // error and the curl detail, at the read that meets them. The idle timeout counts while the
 // receiver waits for the network, not while it waits for room. The destructor ends the
-// receiver and joins it. Internal to the platform; one reading thread at a time.
+// receiver and joins it. Internal to the internet layer; one reading thread at a time.
 #pragma once
 
 #include <atomic>

@@ -9,7 +9,7 @@
 // there (for the consumer: the rest of its read, not every piece). Each side keeps the last
 // position it saw of the other and looks again only when that no longer suffices, so the
 // positions' cache lines do not travel between the two threads at every piece.
-// Internal to the platform.
+// Internal to the internet layer.
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,6 @@
-// Internal to the framework: what each thread keeps (the message being handled, its thread
-// object, its temporary objects) and the process's maps from handles to the framework
-// objects that own them.
+// Internal to the framework's window layer: what each thread keeps (the message being
+// handled, its thread object, its temporary objects) and the process's maps from handles to
+// the framework objects that own them.
 #pragma once
 
 #include <map>

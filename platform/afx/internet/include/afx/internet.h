@@ -1,7 +1,7 @@
 // The framework's internet classes over libcurl. CInternetSession::OpenURL makes an HTTP GET
 // of an http or https URL (nothing else is fetched, and redirects, which are followed, may only
-// lead to http or https) and returns once the final response's headers are in. The CHttpFile
-// it returns is a pull reader: Read waits until it has the asked count or the body has ended,
+// lead to http or https) and returns once the final response's headers are in. Read on the
+// CHttpFile it returns waits until it has the asked count or the body has ended,
 // and returns 0 only at the real end of the body; a body cut short of its Content-Length, a
 // timeout, a transport error or a stop of the calling thread (win32/stop_token.h) raises
 // CInternetException*. Nothing is cached. HTTPS verifies certificates against the system
