@@ -6,7 +6,15 @@
 //     decimal number that fits 64 bits; any other value (negative, signed, too large, with
 //     anything after it) leaves the length unknown. A chunked body has no length, whatever
 //     Content-Length came with it.
-// Internal to the platform; one thread.
+//
+// libcurl says the status, the length and the transfer coding itself (CURLINFO_RESPONSE_CODE,
+// CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, curl_easy_header), but not as strictly: libcurl 7.88
+// reads "Content-Length: 12abc", "+5" and "5, 5" as lengths, reports 200 for a lower-case
+// "http/1.1 404" status line, and counts a length above 2^63 - 1 as unknown. A download needs
+// a stated length, and one that is not a plain number must read as none, so the head is read
+// here. Where libcurl refuses a head outright (a negative or empty length, a NUL byte, an
+// unreadable status code) the transfer fails before this reading is used.
+// Internal to the internet layer; the receiving thread only.
 #pragma once
 
 #include <cstddef>
