@@ -43,14 +43,6 @@ CString CString::Left(int count) const {
     return CString(m_text.substr(0, static_cast<size_t>(count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
-
-CString CString::Mid(int first, int count) const {
-    if (first < 0) first = 0;
-    if (first >= GetLength() || count <= 0) return CString();
-    return CString(m_text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
-}
-
 void CString::TrimRight() {
     while (!m_text.empty() && (m_text.back() == ' ' || m_text.back() == '\t' || m_text.back() == '\r' || m_text.back() == '\n'))
         m_text.pop_back();
@@ -60,18 +52,6 @@ void CString::TrimLeft() {
     size_t n = 0;
     while (n < m_text.size() && (m_text[n] == ' ' || m_text[n] == '\t' || m_text[n] == '\r' || m_text[n] == '\n')) ++n;
     m_text.erase(0, n);
-}
-
-char* CString::GetBuffer(int minLength) {
-    if (minLength > GetLength()) m_text.resize(static_cast<size_t>(minLength));
-    return m_text.data();
-}
-
-void CString::ReleaseBuffer(int newLength) {
-    if (newLength < 0)
-        m_text.resize(std::strlen(m_text.c_str()));
-    else
-        m_text.resize(static_cast<size_t>(newLength));
 }
 
 CString& CString::operator=(const char* text) {

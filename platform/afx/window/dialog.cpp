@@ -1,4 +1,4 @@
-// CDialog: creation from the resource chain, initialisation, OK and Cancel, modal loop.
+// CDialog: creation from the resource chain, initialisation, OK and Cancel.
 #include "afx/dialog.h"
 
 #include "afx/extension.h"
@@ -64,38 +64,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd,
     return hWnd && m_hWnd == hWnd;
 }
 
-INT_PTR CDialog::DoModal() {
-    HINSTANCE module = nullptr;
-    LPCDLGTEMPLATEA dlg = m_lpszTemplateName ? FindTemplate(m_lpszTemplateName, module) : nullptr;
-    if (!dlg) return -1;
-    CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND owner = parent && parent->m_hWnd ? GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
-    bool reenable = owner && ::IsWindowEnabled(owner);
-    if (reenable) ::EnableWindow(owner, FALSE);
-    m_bModalLoop = true;
-    m_nModalResult = -1;
-    if (CreateIndirect(dlg, parent, module)) {
-        if (m_bModalLoop) ShowWindow(SW_SHOWNORMAL);
-        while (m_bModalLoop && m_hWnd) {
-            if (!AfxPumpMessage()) {
-                PostQuitMessage(static_cast<int>(AfxGetThread() ? AfxGetThread()->m_msgCur.wParam : 0));
-                break;
-            }
-        }
-    }
-    m_bModalLoop = false;
-    if (reenable) ::EnableWindow(owner, TRUE);
-    DestroyWindow();
-    return m_nModalResult;
-}
-
-void CDialog::EndDialog(int nResult) {
-    if (m_bModalLoop) {
-        m_nModalResult = nResult;
-        m_bModalLoop = false;
-    }
-    ::EndDialog(m_hWnd, nResult);
-}
+void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);

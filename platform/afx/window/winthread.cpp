@@ -109,18 +109,3 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) {
     CWinThread* thread = AfxGetThread();
     return thread ? thread->PreTranslateMessage(pMsg) : PreTranslate(nullptr, pMsg);
 }
-
-BOOL AfxPumpMessage() {
-    CWinThread* thread = AfxGetThread();
-    if (thread) return thread->PumpMessage();
-    MSG msg;
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        return FALSE;
-    }
-    if (!AfxPreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return TRUE;
-}

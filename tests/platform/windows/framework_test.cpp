@@ -189,15 +189,4 @@ TEST_F(FrameworkTest, TheThreadObjectPumpsUntilQuitWithItsMainWindow) {
     EXPECT_EQ(dialog.m_marks, 1);
 }
 
-TEST_F(FrameworkTest, ModalDialogEndsWithItsResult) {
-    CPlainDialog dialog;
-    // Escape arrives once the modal loop runs.
-    SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        qel::InjectKey(VK_ESCAPE);
-    });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(dialog.m_hWnd, nullptr);
-}
-
 }  // namespace

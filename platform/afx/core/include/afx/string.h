@@ -26,15 +26,9 @@ public:
     int Find(const char* sub, int start = 0) const;
     int Find(char c, int start = 0) const;
     CString Left(int count) const;
-    CString Mid(int first) const;
-    CString Mid(int first, int count) const;
     void TrimRight();
     void TrimLeft();
 
-    // Buffer access in the framework's manner: GetBuffer(n) gives n writable bytes plus a
-    // terminator; ReleaseBuffer takes the length (or strlen when -1).
-    char* GetBuffer(int minLength);
-    void ReleaseBuffer(int newLength = -1);
 
     CString& operator=(const char* text);
     CString& operator+=(const char* text);

@@ -1,9 +1,8 @@
 // CDialog: a dialog made from a template of the module's resources (found through the
-// resource chain, afx/extension.h), modeless with Create or modal with DoModal. Creation runs
-// OnInitDialog, whose default binds the controls through DoDataExchange. IDOK and IDCANCEL
-// commands (Enter and Escape through IsDialogMessage in PreTranslateMessage) go to the
-// virtual OnOK and OnCancel, whose defaults end the dialog: a modeless one is hidden, not
-// destroyed. The dialog's thread only.
+// resource chain, afx/extension.h), modeless, with Create. Creation runs OnInitDialog, whose
+// default binds the controls through DoDataExchange. IDOK and IDCANCEL commands (Enter and
+// Escape through IsDialogMessage in PreTranslateMessage) go to the virtual OnOK and OnCancel,
+// whose defaults end the dialog: it is hidden, not destroyed. The dialog's thread only.
 #pragma once
 
 #include "afx/cwnd.h"
@@ -29,9 +28,6 @@ public:
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     virtual BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
     BOOL CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd = nullptr, HINSTANCE hInst = nullptr);
-    // Runs the dialog modally: a message loop of its own until EndDialog; returns its result,
-    // -1 when the dialog could not be made.
-    virtual INT_PTR DoModal();
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();
@@ -44,8 +40,6 @@ protected:
     LPCSTR m_lpszTemplateName{nullptr};
     UINT m_nIDHelp{0};
     CWnd* m_pParentWnd{nullptr};
-    bool m_bModalLoop{false};
-    INT_PTR m_nModalResult{-1};
 
     DECLARE_MESSAGE_MAP()
 };

@@ -49,5 +49,3 @@ QEL_EXTERN_C QEL_API CWnd* AfxGetMainWnd();
 QEL_EXTERN_C QEL_API LPCSTR AfxGetAppName();
 // The pump's pre-translation for a message of the calling thread; TRUE when handled.
 QEL_EXTERN_C QEL_API BOOL AfxPreTranslateMessage(MSG* pMsg);
-// One pump step on the calling thread; FALSE for WM_QUIT.
-QEL_EXTERN_C QEL_API BOOL AfxPumpMessage();
