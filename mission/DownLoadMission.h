@@ -106,6 +106,7 @@ private:
     void ShowMessageBox(const char* pszText) override;
 
     HRGN m_hWindowRgn;
+    // Kept as the admission values StartDownLoad is handed: stored per slot, read by nothing.
     DWORD m_dwServiceData1;
     DWORD m_dwUserData1;
     tagDownLoadRequest m_DownLoadRequest1;
@@ -125,6 +126,7 @@ private:
     CDownLoadThread* m_pDownLoadThread2;
     CString m_strTitle1;
     CString m_strTitle2;
+    // Kept as the window's texts: set and cleared with the slots, yet never painted.
     CString m_strStatus1;
     CString m_strStatus2;
     CString m_strNotice;
