@@ -18,7 +18,7 @@ using qel::package::EndsWithSeparator;
 bool TakeBaseDir(CPackage& package, const char* directory) {
     std::string base(directory);
     if (base.empty() || !EndsWithSeparator(base)) base += '\\';
-    package.m_strLastDirectory.clear();
+    package.m_BaseDir.Close();
     package.m_bBaseDirUsable = base.size() < MAX_PATH;
     package.m_strBaseDir = package.m_bBaseDirUsable ? base : std::string();
     return package.m_bBaseDirUsable;
