@@ -34,6 +34,11 @@ typedef CPackage* HPACKAGE;
 
 HPACKAGE OpenPackage(const char* pszFileName);
 int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
+// Takes the base directory for this package alone: opens it (creating it when it is missing),
+// waits until no other extraction of any process holds it, and clears away the temporary
+// files that an extraction ended before its time left below it. Held until ClosePackage or
+// another SetPackageBaseDir. PKG_ERR_FILE when the directory cannot be opened or locked.
+int LockPackageBaseDir(HPACKAGE hPackage);
 int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
 int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
 int ClosePackage(HPACKAGE hPackage);
