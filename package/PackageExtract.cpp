@@ -153,8 +153,9 @@ int ExtractEntry(CPackage& package, int index, const char* name) {
     std::string relative(name);
     bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return PKG_ERR_FILE;
-    // Archivers that add a directory as "." write a first entry "./": the base itself.
-    if (directory && NamesTheBase(relative)) return ExtractDirectory(package, std::string());
+    // Archivers that add a directory as "." write a first entry "./": the base itself. So is a
+    // directory whose name the cleaning emptied ("/", "a/../").
+    if (directory && (relative.empty() || NamesTheBase(relative))) return ExtractDirectory(package, std::string());
     if (!IsContainedName(relative)) return PKG_ERR_FILE;
     if (directory) return ExtractDirectory(package, relative);
     return ExtractFile(package, relative, item, facts);

@@ -25,7 +25,7 @@ TEST_F(PackageTest, EscapeAttemptsStayBelowTheBase) {
         {"a/..", PKG_ERR_FILE, nullptr},
         {"..", PKG_ERR_FILE, nullptr},
         {"x\\..", PKG_ERR_FILE, nullptr},
-        {"a/../", PKG_ERR_FILE, nullptr},
+        {"a/../", PKG_OK, nullptr},  // a directory by its name: the base
         {".", PKG_ERR_FILE, nullptr},
         {"\x95\x5C..\\evil8", PKG_OK, "\xE6\x98\x9E../evil8"},  // one character, two dots: a name
         {"\x81/../../evil9", PKG_OK, "evil9"},
