@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/EmptyArchive.h"
+#include "package/EntryOverlap.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
 #include "package/PackageStream.h"
@@ -62,6 +63,11 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     if (package->m_archive == nullptr) {
         package->m_pStream = nullptr;
         return qel::package::IsEmptyArchive(pszFileName) ? package.release() : nullptr;
+    }
+    // Entries that share their bytes are a damaged archive: it is refused before anything is written.
+    if (qel::package::EntriesOverlap(package->m_archive, *stream)) {
+        unzClose(package->m_archive);
+        return nullptr;
     }
     package->m_nEntryCount = CountEntries(package->m_archive);
     package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;

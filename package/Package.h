@@ -4,7 +4,8 @@
 // A handle is used by one thread at a time; the caller owns it from OpenPackage until
 // ClosePackage. Paths and names are code page 936 text of at most 259 characters.
 // Every operation but OpenPackage answers with one of the result codes below; OpenPackage
-// answers null when the file cannot be opened or is not a zip archive.
+// answers null when the file cannot be opened, is not a zip archive, or is damaged so that
+// the data of one entry overlaps another entry's local header or data.
 #pragma once
 
 #include "win32/types.h"
