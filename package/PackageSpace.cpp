@@ -7,6 +7,7 @@
 #include "package/EntryName.h"
 #include "package/Package.h"
 #include "package/PackageObject.h"
+#include "package/SizeArithmetic.h"
 #include "win32/files.h"
 
 // Sizes count whole clusters, as the file system gives them out; a file whose replacement gives
@@ -14,10 +15,6 @@
 
 namespace qel::package {
 namespace {
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
-    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b;
-}
-
 uint64_t InClusters(uint64_t size, uint64_t cluster) {
     if (cluster == 0) return size;
     uint64_t clusters = size / cluster + (size % cluster != 0 ? 1 : 0);
