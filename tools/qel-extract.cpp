@@ -18,6 +18,9 @@ int Usage() {
 // Arguments arrive as UTF-8 from the terminal; the layer takes code page 936.
 bool ToCodePage(const char* argument, std::string& converted) { return qel::Utf8ToCp936(argument, converted); }
 
+// A name for the terminal: UTF-8, its control characters escaped.
+std::string PrintableName(const char* cp936Name) { return qel::EscapeControlBytes(qel::Cp936ToUtf8(cp936Name)); }
+
 int ExtractEntries(HPACKAGE package) {
     tagPackageItem item {};
     GetPackageItem(package, -1, &item);
@@ -28,7 +31,7 @@ int ExtractEntries(HPACKAGE package) {
         int getCode = GetPackageItem(package, index, &item);
         int extractCode = ExtractPackageItem(package, index, item.szName);
         if (getCode != PKG_OK || extractCode != PKG_OK) ++failed;
-        std::printf("entry %d %d %d %s\n", index, getCode, extractCode, qel::Cp936ToUtf8(item.szName).c_str());
+        std::printf("entry %d %d %d %s\n", index, getCode, extractCode, PrintableName(item.szName).c_str());
     }
     std::printf("%d entries, %d failed\n", count, failed);
     return failed == 0 ? 0 : 1;
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
     if (argc != 3 || !ToCodePage(argv[1], packagePath) || !ToCodePage(argv[2], baseDir)) return Usage();
     HPACKAGE package = OpenPackage(packagePath.c_str());
     if (package == nullptr) {
-        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", argv[1]);
+        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", qel::EscapeControlBytes(argv[1]).c_str());
         return 2;
     }
     SetPackageBaseDir(package, baseDir.c_str());
