@@ -3,6 +3,10 @@
 #include "package/Package.h"
 
 namespace {
+// The entries are written one after the other, so one file at a time stands beside the one it
+// replaces.
+constexpr int kFilesWrittenAside = 1;
+
 // Closes the package however the loop is left (the extraction layer may raise on memory).
 class CPackageHolder {
 public:
@@ -23,7 +27,10 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
     if (package.Get() == nullptr) return outcome;
     outcome.bOpened = true;
     tagPackageItem PackageItem {};
-    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK ||
+    // The lock keeps a second installation into the directory waiting until this one ends; a
+    // package that cannot fit fails before anything is written.
+    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK || LockPackageBaseDir(package.Get()) != PKG_OK ||
+        CheckPackageSpace(package.Get(), kFilesWrittenAside) != PKG_OK ||
         GetPackageItem(package.Get(), -1, &PackageItem) != PKG_OK) {
         outcome.nFailed = 1;
         return outcome;

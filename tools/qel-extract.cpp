@@ -1,7 +1,8 @@
 // qel-extract PACKAGE DIR: the installation's extraction loop alone. Opens the package, sets
-// DIR as the base directory, describes and extracts every entry under its cleaned name and
-// closes the package, printing each result. Exit 0 when every entry gives 0, 1 when one
-// fails, 2 when the package cannot be opened or the arguments are wrong.
+// DIR as the base directory and locks it, checks that the package fits, describes and extracts
+// every entry under its cleaned name and closes the package, printing each result. Exit 0 when
+// every entry gives 0, 1 when one fails (or the package does not fit), 2 when the package cannot
+// be opened or the arguments are wrong.
 #include <cstdio>
 #include <string>
 
@@ -46,7 +47,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetPackageBaseDir(package, baseDir.c_str());
-    int status = ExtractEntries(package);
+    int status = 1;
+    if (LockPackageBaseDir(package) != PKG_OK)
+        std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
+    else if (CheckPackageSpace(package, 1) != PKG_OK)
+        std::fprintf(stderr, "qel-extract: %s does not fit the free space of %s\n", argv[1], argv[2]);
+    else
+        status = ExtractEntries(package);
     ClosePackage(package);
     return status;
 }

@@ -1,13 +1,17 @@
 // The installation's extraction loop (qel-extract) under real faults: a full disk (a
-// file-size limit), an install directory it cannot write, and a SIGKILL in the middle of an
-// entry. Files of an earlier installation are kept whole byte for byte unless replaced by a
-// whole new entry; no temporary file stays after a failure.
+// file-size limit), an install directory it cannot write, a SIGKILL in the middle of an
+// entry, a second extraction into the same directory at once, and a disk too small for the
+// package. Files of an earlier
+// installation are kept whole byte for byte unless replaced by a whole new entry; no temporary
+// file stays after a failure, nor after the next extraction.
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 
 #include "faults/fault_fixture.h"
+#include "support/child_process.h"
 #include "support/wait.h"
 #include "support/http_server.h"
 #include "support/zip_builder.h"
@@ -35,6 +39,27 @@ protected:
         EXPECT_TRUE(WriteZip(path, { FileEntry("game.exe", m_new["game.exe"]), FileEntry("data/level.dat", m_new["data/level.dat"]),
                                      FileEntry("readme.txt", m_new["readme.txt"]) }));
         return path;
+    }
+    // Four entries of 32 MiB of zeros, each beginning with its name.
+    std::string LargePackage() {
+        m_new.clear();
+        std::vector<ZipEntry> entries;
+        for (const char* name : { "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }) {
+            m_new[name] = std::string(32u << 20, '\0');
+            m_new[name].replace(0, std::string(name).size(), name);
+            entries.push_back(FileEntry(name, m_new[name]));
+        }
+        std::string path = m_dir / "big.zip";
+        EXPECT_TRUE(WriteZip(path, entries));
+        return path;
+    }
+    // Whether an entry's temporary file has more than a MiB in it.
+    bool HalfWritten() const {
+        for (const std::string& file : TemporaryFilesBelow(m_install)) {
+            std::error_code ec;
+            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
+        }
+        return false;
     }
     // Each file is the earlier one or the new one, whole, or absent when there was none.
     void ExpectEveryFileWhole() {
@@ -90,30 +115,13 @@ TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheE
 
 // Large entries of zeros (quick to build, a while to write) give the kill a wide window: it
 // comes while an entry's temporary file is half written. Every target is then the earlier
-// file or the whole new one; at most the one temporary file stays (it may belong to another
-// process's extraction in progress, so it is never cleared away), and the next extraction of
-// the package replaces every target.
+// file or the whole new one, and at most the one temporary file stays; the next extraction
+// clears it away and replaces every target.
 TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionReplacesThem) {
-    constexpr size_t kEntrySize = 32u << 20;
-    m_new.clear();
-    std::vector<ZipEntry> entries;
-    for (const char* name : { "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }) {
-        m_new[name] = std::string(kEntrySize, '\0');
-        m_new[name].replace(0, std::string(name).size(), name);
-        entries.push_back(FileEntry(name, m_new[name]));
-    }
-    std::string package = m_dir / "big.zip";
-    ASSERT_TRUE(WriteZip(package, entries));
-
+    std::string package = LargePackage();
     auto extract = Extract(package);
-    auto halfWritten = [&] {
-        for (const std::string& file : TemporaryFilesBelow(m_install)) {
-            std::error_code ec;
-            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(WaitUntil(halfWritten, Milliseconds(kWatchdogMs))) << "no entry was seen half written: " << extract->Out();
+    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(); }, Milliseconds(kWatchdogMs)))
+        << "no entry was seen half written: " << extract->Out();
     extract->Signal(SIGKILL);
     ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
     ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();
@@ -124,6 +132,63 @@ TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionRepl
     ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
     EXPECT_EQ(again->ExitCode(), 0) << again->Out();
     for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
-    EXPECT_EQ(TemporaryFilesBelow(m_install).size(), 1u);
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+}
+
+// A second extraction into the directory waits for the first, which holds it: it neither
+// writes beside the first nor takes the first one's temporary file for a leftover.
+TEST_F(ExtractionFaults, ASecondExtractionIntoTheDirectoryWaitsForTheFirst) {
+    std::string package = LargePackage();
+    auto first = Extract(package);
+    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(); }, Milliseconds(kWatchdogMs)))
+        << "no entry was seen half written: " << first->Out();
+    auto second = Extract(package);
+    ASSERT_TRUE(first->WaitForExit(kWatchdogMs)) << "the first qel-extract did not end";
+    ASSERT_TRUE(second->WaitForExit(kWatchdogMs)) << "the second qel-extract did not end";
+    EXPECT_EQ(first->ExitCode(), 0) << first->Out() << first->Err();
+    EXPECT_EQ(second->ExitCode(), 0) << second->Out() << second->Err();
+    for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+}
+// On a file system of 1 MiB (a tmpfs in a mount namespace of its own) that holds an earlier
+// installation of ten files of 60 KiB: ten new files of 60 KiB cannot fit and fail at once,
+// the disk as it was; a reinstall of the ten files, each replaced in turn, needs little and
+// fits. The shell runs on the small disk and reports what it found there.
+const char* const kSmallDiskScript = R"(
+mount -t tmpfs -o size=1048576 qel-small-disk "$1" || exit 125
+echo mounted
+cp -a "$2/." "$1/"
+"$3" "$4" "$1/" > /dev/null 2>&1; echo "large package $?"
+diff -r "$2" "$1" > /dev/null && echo "disk unchanged"
+"$3" "$5" "$1/" > /dev/null 2>&1; echo "reinstall $?"
+diff -r "$6" "$1" > /dev/null && echo "every file replaced"
+)";
+
+TEST_F(ExtractionFaults, APackageTooLargeForTheDiskFailsBeforeAnythingIsWritten) {
+    const std::string disk = m_dir / "disk", seed = m_dir / "seed", replaced = m_dir / "replaced";
+    std::vector<ZipEntry> large, reinstall;
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "f" + std::to_string(i) + ".dat";
+        Write(seed + "/game/" + name, PatternBytes(i, 60 << 10));
+        Write(replaced + "/game/" + name, PatternBytes(100 + i, 60 << 10));
+        reinstall.push_back(FileEntry("game/" + name, PatternBytes(100 + i, 60 << 10)));
+        large.push_back(FileEntry("game/new" + name, PatternBytes(200 + i, 60 << 10)));
+    }
+    fs::create_directories(disk);
+    ASSERT_TRUE(WriteZip(m_dir / "large.zip", large));
+    ASSERT_TRUE(WriteZip(m_dir / "reinstall.zip", reinstall));
+    std::vector<std::string> unshare { "unshare", "--mount", "--propagation", "private" };
+    if (geteuid() != 0) unshare.insert(unshare.begin() + 1, { "--user", "--map-root-user" });
+    std::vector<std::string> argv = unshare;
+    argv.insert(argv.end(), { "sh", "-c", kSmallDiskScript, "sh", disk, seed, QEL_EXTRACT_PROGRAM,
+                              m_dir / "large.zip", m_dir / "reinstall.zip", replaced });
+    ChildResult result = RunChild(argv, {}, "", kWatchdogMs);
+    ASSERT_FALSE(result.timedOut) << "the small disk's shell did not end";
+    if (result.out.rfind("mounted", 0) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted in a namespace of this process's own here: " << result.err;
+    EXPECT_NE(result.out.find("large package 1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("disk unchanged\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("reinstall 0\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("every file replaced\n"), std::string::npos) << result.out;
 }
 }  // namespace

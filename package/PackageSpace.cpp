@@ -1,0 +1,70 @@
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "package/EntryName.h"
+#include "package/Package.h"
+#include "package/PackageObject.h"
+#include "package/SizeArithmetic.h"
+#include "win32/files.h"
+
+// Sizes count whole clusters, as the file system gives them out; a file whose replacement gives
+// nothing back (a link, a file of several names) counts as no file.
+
+namespace qel::package {
+namespace {
+uint64_t InClusters(uint64_t size, uint64_t cluster) {
+    if (cluster == 0) return size;
+    uint64_t clusters = size / cluster + (size % cluster != 0 ? 1 : 0);
+    return clusters > std::numeric_limits<uint64_t>::max() / cluster ? std::numeric_limits<uint64_t>::max()
+                                                                     : clusters * cluster;
+}
+
+// What the package's files need, and for each the part that is written aside while the file it
+// replaces still stands.
+struct SpaceNeeded {
+    uint64_t nGrowth { 0 };
+    std::vector<uint64_t> aside;
+};
+
+bool WritesAFile(const tagPackageItem& item, const EntryFacts& facts) {
+    return (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !facts.bNameRefused && !facts.bEncrypted &&
+           (facts.nMethod == 0 || facts.nMethod == Z_DEFLATED) && IsContainedName(item.szName);
+}
+
+SpaceNeeded CountSpace(CPackage& package, uint64_t cluster) {
+    SpaceNeeded needed;
+    for (int index = 0; index < package.m_nEntryCount; ++index) {
+        tagPackageItem item {};
+        EntryFacts facts {};
+        if (DescribeEntry(package, index, item, facts) != PKG_OK || !WritesAFile(item, facts)) continue;
+        uint64_t written = InClusters(facts.nUncompressedSize, cluster);
+        ULONGLONG size = 0;
+        DWORD links = 0;
+        bool replaces = package.m_BaseDir.GetFileSizeAndLinks(item.szName, size, links) && links == 1;
+        uint64_t replaced = replaces ? InClusters(size, cluster) : 0;
+        needed.nGrowth = SaturatingAdd(needed.nGrowth, written > replaced ? written - replaced : 0);
+        needed.aside.push_back(std::min(written, replaced));
+    }
+    return needed;
+}
+}  // namespace
+}  // namespace qel::package
+
+int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
+    using namespace qel::package;
+    if (hPackage == nullptr || nFilesAside < 0) return PKG_ERR_ARGS;
+    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return PKG_ERR_FILE;
+    ULONGLONG available = 0;
+    DWORD cluster = 0;
+    // A file system that cannot say leaves the answer to the writes.
+    if (!hPackage->m_BaseDir.GetFreeSpace(available, cluster)) return PKG_OK;
+    SpaceNeeded needed = CountSpace(*hPackage, cluster);
+    size_t counted = std::min(needed.aside.size(), static_cast<size_t>(nFilesAside));
+    std::partial_sort(needed.aside.begin(), needed.aside.begin() + counted, needed.aside.end(), std::greater<>());
+    uint64_t total = needed.nGrowth;
+    for (size_t i = 0; i < counted; ++i) total = SaturatingAdd(total, needed.aside[i]);
+    return total <= available ? PKG_OK : PKG_ERR_WRITE;
+}
