@@ -3,6 +3,7 @@
 
 #include "../install/failing_allocation.h"
 #include "mission_fixture.h"
+#include "res/resource.h"
 #include "transfer/DownLoadThread.h"
 
 namespace qeltest {
@@ -23,16 +24,16 @@ TEST_F(MissionTest, AWorkerThatCannotBeMadeLeavesTheSlotFreeAndNothingEscapes) {
     FailNextAllocationOf(sizeof(CDownLoadThread));
     EXPECT_NO_THROW(AdmitHeld(*m_pMission));
     EXPECT_FALSE(AllocationFailureArmed()) << "the worker's allocation was not reached";
-    EXPECT_FALSE(ControlVisible(10010));
+    EXPECT_FALSE(ControlVisible(IDC_CANCEL_1));
     EXPECT_FALSE(IsWindowVisible(Window()));
     PumpFor(Milliseconds(400));  // no tick reaches a slot without a worker
 
     // The slot is whole: the next request takes it.
     m_pMission->ShowWindow(SW_SHOW);
     AdmitHeld(*m_pMission);
-    EXPECT_TRUE(ControlVisible(10010));
+    EXPECT_TRUE(ControlVisible(IDC_CANCEL_1));
     PumpFor(Milliseconds(400));
-    EXPECT_TRUE(ControlVisible(10010));
+    EXPECT_TRUE(ControlVisible(IDC_CANCEL_1));
     m_pMission->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }
 }  // namespace

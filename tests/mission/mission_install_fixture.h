@@ -8,6 +8,7 @@
 
 #include "../install/install_fixture.h"
 #include "mission_fixture.h"
+#include "res/resource.h"
 
 namespace qeltest {
 class MissionInstallTest : public MissionTest {
@@ -17,7 +18,7 @@ protected:
 
     // A request for the package file at url, saved below the test's directory.
     tagDownLoadRequest Request(const std::string& url, WORD wKindID, BYTE cbHoldOnFailure = 0) const;
-    bool SlotBusy() const { return ControlVisible(10010); }
+    bool SlotBusy() const { return ControlVisible(IDC_CANCEL_1); }
 
     std::string m_installDir;
     std::unique_ptr<LobbyMainWindow> m_pLobby;

@@ -115,7 +115,7 @@ TEST_F(HandOffTest, PackageFilesThatLeaveTheSavePathAreRefused) {
         std::strcpy(request.szPackageFile, a.name);
         m_service->AddDownLoadRequest(0, &request);
         EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(m_dir.path() / a.temporary); })) << a.name;
-        SendMessageA(ThreadWindows().back(), WM_COMMAND, MAKEWPARAM(10012, BN_CLICKED), 0);
+        SendMessageA(ThreadWindows().back(), WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
     }
 }
 
