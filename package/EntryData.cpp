@@ -61,8 +61,9 @@ int EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file)
         DirectSink sink(file, m_write.get(), kWriteBufferSize);
         return CopyThrough(sink, stream, data);
     }
-    if (!m_second) m_second = std::make_unique_for_overwrite<unsigned char[]>(kWriteBufferSize);
-    EntryPipeline pipeline(file, m_write.get(), m_second.get(), kWriteBufferSize);
+    for (auto& buffer : m_pipelineBuffers)
+        if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kPipelineBufferSize);
+    EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize);
     return CopyThrough(pipeline, stream, data);
 }
 

@@ -31,13 +31,15 @@ struct EntryData {
 };
 
 // The buffers and the inflate state of one copier, made with it and reused by every entry it
-// copies, so that memory stays flat whatever the package holds; the pipeline's second buffer
-// is made at the first entry that needs it.
+// copies, so that memory stays flat whatever the package holds; the pipeline's pair of
+// buffers is made at the first entry that needs it.
 class EntryCopier {
 public:
     static constexpr size_t kWriteBufferSize = 256 * 1024;
     static constexpr size_t kReadBufferSize = 128 * 1024;
     static constexpr uint64_t kPipelineThreshold = 4 * 1024 * 1024;
+    // Larger pieces than the write buffer's: fewer hand-overs between the pipeline's threads.
+    static constexpr size_t kPipelineBufferSize = 1024 * 1024;
 
     // bPipelined: large entries are copied on three threads.
     explicit EntryCopier(bool bPipelined = false);
@@ -61,7 +63,7 @@ private:
     bool m_bPipelined;
     std::unique_ptr<unsigned char[]> m_write;
     std::unique_ptr<unsigned char[]> m_read;
-    std::unique_ptr<unsigned char[]> m_second;  // the pipeline's other buffer
+    std::unique_ptr<unsigned char[]> m_pipelineBuffers[2];  // made at the first large entry
     std::unique_ptr<inflate_state> m_inflate;
 };
 }  // namespace qel::package
