@@ -23,7 +23,8 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
     if (package.Get() == nullptr) return outcome;
     outcome.bOpened = true;
     tagPackageItem PackageItem {};
-    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK ||
+    // The lock keeps a second installation into the directory waiting until this one ends.
+    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK || LockPackageBaseDir(package.Get()) != PKG_OK ||
         GetPackageItem(package.Get(), -1, &PackageItem) != PKG_OK) {
         outcome.nFailed = 1;
         return outcome;

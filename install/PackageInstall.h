@@ -1,4 +1,5 @@
-// The extraction loop: every entry of a package, in index order, below the install directory.
+// The extraction loop: every entry of a package, in index order, below the install directory,
+// which it holds alone for the whole loop (a second installation into it waits).
 // An entry's result is that of ExtractPackageItem; files already written stay, each whole.
 // UI thread (any one thread at a time).
 #pragma once

@@ -3,7 +3,7 @@
 namespace qel::package {
 namespace {
 constexpr unsigned kZip64Tag = 0x0001;
-constexpr uint64_t kSizeInZip64 = 0xFFFFFFFFu;
+constexpr uint64_t kInZip64 = 0xFFFFFFFFu;
 
 unsigned Little16(std::string_view bytes, size_t at) {
     return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
@@ -31,14 +31,14 @@ uint64_t ExtraLittle64(std::string_view bytes, size_t at) {
     return ExtraLittle32(bytes, at) | (static_cast<uint64_t>(ExtraLittle32(bytes, at + 4)) << 32);
 }
 
-void ApplyZip64Sizes(std::string_view centralExtra, uint64_t& uncompressedSize, uint64_t& compressedSize) {
+void ApplyZip64Fields(std::string_view centralExtra, Zip64Fields& fields) {
     std::string_view block;
     if (!FindExtraBlock(centralExtra, kZip64Tag, block)) return;
     size_t at = 0;
-    for (uint64_t* size : {&uncompressedSize, &compressedSize}) {
-        if (*size != kSizeInZip64) continue;
+    for (uint64_t* field : {&fields.nUncompressedSize, &fields.nCompressedSize, &fields.nHeaderOffset}) {
+        if (*field != kInZip64) continue;
         if (at + 8 > block.size()) return;
-        *size = ExtraLittle64(block, at);
+        *field = ExtraLittle64(block, at);
         at += 8;
     }
 }

@@ -13,8 +13,14 @@ bool FindExtraBlock(std::string_view field, unsigned tag, std::string_view& data
 uint32_t ExtraLittle32(std::string_view bytes, size_t at);
 uint64_t ExtraLittle64(std::string_view bytes, size_t at);
 
-// Sizes that the central directory marks 0xFFFFFFFF, replaced from its ZIP64 block in the
-// order the format gives them (uncompressed first). minizip leaves them as they are on 64-bit
-// hosts, so an entry past 4 GiB would otherwise read as 4 GiB - 1.
-void ApplyZip64Sizes(std::string_view centralExtra, uint64_t& uncompressedSize, uint64_t& compressedSize);
+// The fields that the central directory marks 0xFFFFFFFF, replaced from its ZIP64 block in
+// the order the format gives them: uncompressed size, compressed size, local header offset.
+// minizip leaves the sizes as they are on 64-bit hosts, so an entry past 4 GiB would otherwise
+// read as 4 GiB - 1, and it never hands out the offset.
+struct Zip64Fields {
+    uint64_t nUncompressedSize { 0 };
+    uint64_t nCompressedSize { 0 };
+    uint64_t nHeaderOffset { 0 };
+};
+void ApplyZip64Fields(std::string_view centralExtra, Zip64Fields& fields);
 }  // namespace qel::package

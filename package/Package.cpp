@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/EmptyArchive.h"
+#include "package/EntryOverlap.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
 #include "package/PackageStream.h"
@@ -18,7 +19,7 @@ using qel::package::EndsWithSeparator;
 bool TakeBaseDir(CPackage& package, const char* directory) {
     std::string base(directory);
     if (base.empty() || !EndsWithSeparator(base)) base += '\\';
-    package.m_strLastDirectory.clear();
+    package.m_BaseDir.Close();
     package.m_bBaseDirUsable = base.size() < MAX_PATH;
     package.m_strBaseDir = package.m_bBaseDirUsable ? base : std::string();
     return package.m_bBaseDirUsable;
@@ -62,6 +63,11 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     if (package->m_archive == nullptr) {
         package->m_pStream = nullptr;
         return qel::package::IsEmptyArchive(pszFileName) ? package.release() : nullptr;
+    }
+    // Entries that share their bytes are a damaged archive: it is refused before anything is written.
+    if (qel::package::EntriesOverlap(package->m_archive, *stream)) {
+        unzClose(package->m_archive);
+        return nullptr;
     }
     package->m_nEntryCount = CountEntries(package->m_archive);
     package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;

@@ -4,7 +4,8 @@
 // A handle is used by one thread at a time; the caller owns it from OpenPackage until
 // ClosePackage. Paths and names are code page 936 text of at most 259 characters.
 // Every operation but OpenPackage answers with one of the result codes below; OpenPackage
-// answers null when the file cannot be opened or is not a zip archive.
+// answers null when the file cannot be opened, is not a zip archive, or is damaged so that
+// the data of one entry overlaps another entry's local header or data.
 #pragma once
 
 #include "win32/types.h"
@@ -34,6 +35,11 @@ typedef CPackage* HPACKAGE;
 
 HPACKAGE OpenPackage(const char* pszFileName);
 int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
+// Takes the base directory for this package alone: opens it (creating it when it is missing),
+// waits until no other extraction of any process holds it, and clears away the temporary
+// files that an extraction ended before its time left below it. Held until ClosePackage or
+// another SetPackageBaseDir. PKG_ERR_FILE when the directory cannot be opened or locked.
+int LockPackageBaseDir(HPACKAGE hPackage);
 int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
 int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
 int ClosePackage(HPACKAGE hPackage);

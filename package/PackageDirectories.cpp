@@ -1,20 +1,13 @@
-#include "package/EntryName.h"
 #include "package/PackageObject.h"
-#include "win32/files.h"
 
 namespace qel::package {
-namespace {
-void CreateIfMissing(const std::string& directory) {
-    if (GetFileAttributesA(directory.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(directory.c_str(), nullptr);
+bool OpenPackageBase(CPackage& package) {
+    std::lock_guard<std::mutex> lock(package.m_BaseDirMutex);
+    return package.m_BaseDir.IsOpen() || package.m_BaseDir.Open(package.m_strBaseDir.c_str());
 }
-}  // namespace
 
-// Failures are left to show up when the target is created. The directory part of the last
-// file entry is remembered, so that the many files of one directory do not look it up again.
-void CreatePackageDirectories(CPackage& package, const std::string& path) {
-    if (!path.empty() && path == package.m_strLastDirectory) return;
-    CreateIfMissing(package.m_strBaseDir);
-    for (size_t length : DirectoryPrefixLengths(path)) CreateIfMissing(package.m_strBaseDir + path.substr(0, length));
-    package.m_strLastDirectory = path;
+// Every directory is reached from the base's descriptor, never through a link.
+bool CreatePackageDirectories(CPackage& package, const std::string& path) {
+    return OpenPackageBase(package) && package.m_BaseDir.MakeDirectories(path.c_str());
 }
 }  // namespace qel::package

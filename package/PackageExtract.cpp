@@ -1,41 +1,44 @@
-#include <cstdio>
+#include <string_view>
 
 #include "package/Crc32.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
+#include "package/TemporaryName.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 
 // An entry is written to a temporary file beside its target and moved over the target only
 // once its data is complete and its CRC-32 matches: a failure leaves an existing file of that
-// name as it was and no temporary file behind.
+// name as it was and no temporary file behind. Every file and directory is reached from the
+// base directory's descriptor, never through a link below it.
 
 namespace qel::package {
 namespace {
 bool FitsPath(const std::string& path) { return path.size() < MAX_PATH; }
 
+// Names taken by something else are stepped over; the counter is the package's, so entries
+// written at once never pick the same name.
+constexpr unsigned kNameAttempts = 0x10000;
+
 class TempFile {
 public:
-    TempFile() = default;
+    explicit TempFile(const qel::BaseDirectory& base) : m_base(base) {}
     ~TempFile() { Discard(); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Creates a new file in the directory (which ends in a separator or is the base), never
-    // replacing one: a name that is taken is skipped. A taken name may be another process's
-    // extraction in progress, so it is never cleared away.
+    // Creates a new file in the directory (empty, or ending in a separator) below the base,
+    // never replacing anything.
     bool Create(CPackage& package, const std::string& directory, DWORD attributes) {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            char name[32];
-            std::snprintf(name, sizeof(name), "~qel%04X.tmp", package.m_nTempCounter++ & 0xFFFFu);
-            std::string path = directory + name;
-            if (!FitsPath(path)) return false;
-            m_hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+            std::string path = directory + TemporaryName(package.m_nTempCounter++);
+            if (!FitsPath(package.m_strBaseDir + path)) return false;
+            m_hFile = m_base.CreateNewFile(path.c_str(), attributes);
             if (m_hFile != INVALID_HANDLE_VALUE) {
                 m_strPath = path;
                 return true;
             }
-            if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+            if (GetLastError() != ERROR_FILE_EXISTS) return false;
         }
         return false;
     }
@@ -49,23 +52,22 @@ public:
     }
 
     bool MoveOver(const std::string& target) {
-        if (!MoveFileExA(m_strPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        if (!m_base.Rename(m_strPath.c_str(), target.c_str())) return false;
         m_strPath.clear();
         return true;
     }
 
 private:
-    // A read-only temporary file cannot be deleted until its attribute is cleared.
     void Discard() {
         if (m_hFile != INVALID_HANDLE_VALUE) Close();
         if (m_strPath.empty()) return;
-        SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(m_strPath.c_str());
+        m_base.Remove(m_strPath.c_str());
         m_strPath.clear();
     }
 
+    const qel::BaseDirectory& m_base;
     HANDLE m_hFile { INVALID_HANDLE_VALUE };
-    std::string m_strPath;
+    std::string m_strPath;  // below the base
 };
 
 // The entry's data into the file, with the entry's times once it is complete.
@@ -83,19 +85,15 @@ int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item, co
 }
 
 int ExtractDirectory(CPackage& package, const std::string& name) {
-    std::string path = package.m_strBaseDir + name;
-    if (!FitsPath(path)) return PKG_ERR_FILE;
-    CreatePackageDirectories(package, name);
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return PKG_ERR_FILE;
-    return PKG_OK;
+    if (!FitsPath(package.m_strBaseDir + name)) return PKG_ERR_FILE;
+    return CreatePackageDirectories(package, name) ? PKG_OK : PKG_ERR_FILE;
 }
 
 // An existing target that is read-only or a directory is never replaced. The move refuses
 // such a target itself, so this is asked only after a failed copy, where the refusal of the
 // target is the answer that counts.
-bool TargetReplaceable(const std::string& target) {
-    DWORD attributes = GetFileAttributesA(target.c_str());
+bool TargetReplaceable(const qel::BaseDirectory& base, const std::string& target) {
+    DWORD attributes = base.GetAttributes(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
@@ -104,12 +102,11 @@ bool TargetReplaceable(const std::string& target) {
 // left as it is and counts as extracted, so that a package with a read-only file can be
 // installed again.
 bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, const EntryFacts& facts) {
-    DWORD attributes = GetFileAttributesA(target.c_str());
+    DWORD attributes = package.m_BaseDir.GetAttributes(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         (attributes & FILE_ATTRIBUTE_READONLY) == 0)
         return false;
-    HANDLE file = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = package.m_BaseDir.OpenFile(target.c_str());
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD high = 0;
     DWORD low = GetFileSize(file, &high);
@@ -130,20 +127,20 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return PKG_ERR_INFLATE;
     size_t directoryLength = DirectoryPartLength(name);
     if (directoryLength == name.size()) return PKG_ERR_FILE;
+    // The names written aside are kept for the extraction, which clears them away as its own.
+    if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return PKG_ERR_FILE;
     std::string directory = name.substr(0, directoryLength);
-    std::string target = package.m_strBaseDir + name;
-    if (!FitsPath(target)) return PKG_ERR_FILE;
-    CreatePackageDirectories(package, directory);
-    TempFile temp;
-    if (!temp.Create(package, package.m_strBaseDir + directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
-        return PKG_ERR_FILE;
+    if (!FitsPath(package.m_strBaseDir + name)) return PKG_ERR_FILE;
+    if (!CreatePackageDirectories(package, directory)) return PKG_ERR_FILE;
+    TempFile temp(package.m_BaseDir);
+    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY)) return PKG_ERR_FILE;
     int rc = CopyEntryData(package, temp.Handle(), item, facts);
     if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
         rc = PKG_ERR_WRITE;
     if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
-    if (rc != PKG_OK) return TargetReplaceable(target) ? rc : PKG_ERR_FILE;
-    if (temp.MoveOver(target)) return PKG_OK;
-    return ReadOnlyTargetHoldsEntry(package, target, facts) ? PKG_OK : PKG_ERR_FILE;
+    if (rc != PKG_OK) return TargetReplaceable(package.m_BaseDir, name) ? rc : PKG_ERR_FILE;
+    if (temp.MoveOver(name)) return PKG_OK;
+    return ReadOnlyTargetHoldsEntry(package, name, facts) ? PKG_OK : PKG_ERR_FILE;
 }
 }  // namespace
 
@@ -156,8 +153,9 @@ int ExtractEntry(CPackage& package, int index, const char* name) {
     std::string relative(name);
     bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return PKG_ERR_FILE;
-    // Archivers that add a directory as "." write a first entry "./": the base itself.
-    if (directory && NamesTheBase(relative)) return ExtractDirectory(package, std::string());
+    // Archivers that add a directory as "." write a first entry "./": the base itself. So is a
+    // directory whose name the cleaning emptied ("/", "a/../").
+    if (directory && (relative.empty() || NamesTheBase(relative))) return ExtractDirectory(package, std::string());
     if (!IsContainedName(relative)) return PKG_ERR_FILE;
     if (directory) return ExtractDirectory(package, relative);
     return ExtractFile(package, relative, item, facts);

@@ -4,9 +4,10 @@
 #include "package/EntryAttributes.h"
 #include "package/EntryName.h"
 #include "package/EntryTimes.h"
-#include "package/ExtraField.h"
+#include "package/LocalHeader.h"
 #include "package/NameEncoding.h"
 #include "package/PackageObject.h"
+#include "package/PackageStream.h"
 #include "win32/files.h"
 
 namespace qel::package {
@@ -14,6 +15,7 @@ namespace {
 // Stored names longer than this cannot fit 259 characters even after conversion from UTF-8.
 constexpr size_t kRawNameBuffer = 1024;
 constexpr unsigned kFlagEncrypted = 0x0001;
+constexpr unsigned kFlagDataDescriptor = 0x0008;
 constexpr size_t kExtraFieldLimit = 0xFFFF;
 
 constexpr int kUnixHost = 3;
@@ -61,6 +63,24 @@ int ReadLocalExtraField(CPackage& package, EntryFacts& facts) {
     return rc;
 }
 
+// minizip looks for the local header at the central record's field even where the ZIP64 block
+// gives the offset, so such an entry's local header is checked here as minizip checks the
+// others: its signature, method, name length, and CRC-32 unless a data descriptor follows.
+int CheckLocalHeader(CPackage& package, const EntryPlacement& placement, const unz_file_info64& info,
+                     EntryFacts& facts) {
+    LocalHeader header;
+    if (!ReadLocalHeader(*package.m_pStream, placement.nHeaderOffset, header) ||
+        header.nMethod != info.compression_method || header.nNameLength != info.size_filename ||
+        ((header.nFlags & kFlagDataDescriptor) == 0 && header.nCrc != info.crc))
+        return PKG_ERR_CORRUPT;
+    facts.nDataOffset = header.DataOffset(placement.nHeaderOffset);
+    package.m_LocalExtra.resize(header.nExtraLength);
+    uint64_t extraOffset = facts.nDataOffset - header.nExtraLength;
+    if (package.m_pStream->ReadAt(extraOffset, package.m_LocalExtra.data(), header.nExtraLength) != header.nExtraLength)
+        return PKG_ERR_READ;
+    return PKG_OK;
+}
+
 void FillRecord(CPackage& package, int index, const unz_file_info64& info, const std::string& name,
                 tagPackageItem& item) {
     item = tagPackageItem {};
@@ -93,16 +113,20 @@ int ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& fa
     facts.bEncrypted = (info.flag & kFlagEncrypted) != 0;
     facts.dwExecuteBits = ExecuteBits(info);
     facts.nCrc = static_cast<uint32_t>(info.crc);
-    facts.nCompressedSize = info.compressed_size;
-    facts.nUncompressedSize = info.uncompressed_size;
     size_t extraLength = std::min<size_t>(info.size_file_extra, package.m_CentralExtra.size());
-    ApplyZip64Sizes(std::string_view(reinterpret_cast<const char*>(package.m_CentralExtra.data()), extraLength),
-                    facts.nUncompressedSize, facts.nCompressedSize);
+    EntryPlacement placement;
+    if (!ReadEntryPlacement(package.m_archive, *package.m_pStream, info,
+                            std::string_view(reinterpret_cast<const char*>(package.m_CentralExtra.data()), extraLength),
+                            placement))
+        return PKG_ERR_CORRUPT;
+    facts.nCompressedSize = placement.nCompressedSize;
+    facts.nUncompressedSize = placement.nUncompressedSize;
     package.m_LocalExtra.clear();
     // minizip refuses to open an entry of a method it does not know; such an entry is described
     // from the central directory alone and fails when it is extracted.
     if (MinizipChecksLocalHeader(facts.nMethod)) {
-        int rc = ReadLocalExtraField(package, facts);
+        int rc = placement.bOffsetInZip64 ? CheckLocalHeader(package, placement, info, facts)
+                                          : ReadLocalExtraField(package, facts);
         if (rc != PKG_OK) return rc;
     }
     std::string name;

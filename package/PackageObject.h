@@ -1,17 +1,21 @@
 // The object behind a package handle: the open archive, the cached description of the entry
-// last described, the base directory and the copier with its buffers. Used by one thread at a time;
-// the handle's owner frees it through ClosePackage.
+// last described, the base directory (its name, and its descriptor once opened) and the
+// copier with its buffers. Used by one thread at a time, but for the base directory, which
+// entries written at once may share; the handle's owner frees it through ClosePackage.
 #pragma once
 
 #include <unzip.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "package/EntryData.h"
 #include "package/Package.h"
+#include "win32/base_directory.h"
 
 namespace qel::package {
 // What the layer knows of an entry beyond its public record.
@@ -38,12 +42,13 @@ struct CPackage {
     qel::package::EntryFacts m_CachedFacts {};
     std::string m_strBaseDir;      // ends in "\" or "/"
     bool m_bBaseDirUsable { false };
+    qel::BaseDirectory m_BaseDir;  // open from the first entry written below it
+    std::mutex m_BaseDirMutex;     // guards its opening
     qel::package::PackageStream* m_pStream { nullptr };  // the archive's reader, owned by minizip
     std::unique_ptr<qel::package::EntryCopier> m_pCopier;  // made at the first file
     std::vector<unsigned char> m_LocalExtra;
     std::vector<unsigned char> m_CentralExtra;  // of the entry being described
-    std::string m_strLastDirectory;  // directory part whose directories exist already
-    unsigned m_nTempCounter { 0 };
+    std::atomic<unsigned> m_nTempCounter { 0 };
 };
 
 namespace qel::package {
@@ -55,8 +60,13 @@ bool PositionOn(CPackage& package, int index);
 // index. Returns PKG_OK or the reason the entry's record cannot be read.
 int DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts);
 
-// Creates the base directory if it is missing and then each directory of the path below it.
-void CreatePackageDirectories(CPackage& package, const std::string& path);
+// Opens the base directory at the first need, creating it if it is missing; false when it
+// cannot be made or opened.
+bool OpenPackageBase(CPackage& package);
+
+// Opens the base directory and creates each directory of the path below it; false when one is
+// a link or no directory, or cannot be made.
+bool CreatePackageDirectories(CPackage& package, const std::string& path);
 
 int ExtractEntry(CPackage& package, int index, const char* name);
 }  // namespace qel::package

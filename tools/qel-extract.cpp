@@ -1,6 +1,6 @@
 // qel-extract PACKAGE DIR: the installation's extraction loop alone. Opens the package, sets
-// DIR as the base directory, describes and extracts every entry under its cleaned name and
-// closes the package, printing each result. Exit 0 when every entry gives 0, 1 when one
+// DIR as the base directory and locks it, describes and extracts every entry under its cleaned
+// name and closes the package, printing each result. Exit 0 when every entry gives 0, 1 when one
 // fails, 2 when the package cannot be opened or the arguments are wrong.
 #include <cstdio>
 #include <string>
@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetPackageBaseDir(package, baseDir.c_str());
-    int status = ExtractEntries(package);
+    int status = 1;
+    if (LockPackageBaseDir(package) == PKG_OK)
+        status = ExtractEntries(package);
+    else
+        std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
     ClosePackage(package);
     return status;
 }

@@ -1,7 +1,8 @@
 // The installation's extraction loop (qel-extract) under real faults: a full disk (a
-// file-size limit), an install directory it cannot write, and a SIGKILL in the middle of an
-// entry. Files of an earlier installation are kept whole byte for byte unless replaced by a
-// whole new entry; no temporary file stays after a failure.
+// file-size limit), an install directory it cannot write, a SIGKILL in the middle of an
+// entry, and a second extraction into the same directory at once. Files of an earlier
+// installation are kept whole byte for byte unless replaced by a whole new entry; no temporary
+// file stays after a failure, nor after the next extraction.
 #include <signal.h>
 
 #include <filesystem>
@@ -35,6 +36,27 @@ protected:
         EXPECT_TRUE(WriteZip(path, { FileEntry("game.exe", m_new["game.exe"]), FileEntry("data/level.dat", m_new["data/level.dat"]),
                                      FileEntry("readme.txt", m_new["readme.txt"]) }));
         return path;
+    }
+    // Four entries of 32 MiB of zeros, each beginning with its name.
+    std::string LargePackage() {
+        m_new.clear();
+        std::vector<ZipEntry> entries;
+        for (const char* name : { "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }) {
+            m_new[name] = std::string(32u << 20, '\0');
+            m_new[name].replace(0, std::string(name).size(), name);
+            entries.push_back(FileEntry(name, m_new[name]));
+        }
+        std::string path = m_dir / "big.zip";
+        EXPECT_TRUE(WriteZip(path, entries));
+        return path;
+    }
+    // Whether an entry's temporary file has more than a MiB in it.
+    bool HalfWritten() const {
+        for (const std::string& file : TemporaryFilesBelow(m_install)) {
+            std::error_code ec;
+            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
+        }
+        return false;
     }
     // Each file is the earlier one or the new one, whole, or absent when there was none.
     void ExpectEveryFileWhole() {
@@ -90,30 +112,13 @@ TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheE
 
 // Large entries of zeros (quick to build, a while to write) give the kill a wide window: it
 // comes while an entry's temporary file is half written. Every target is then the earlier
-// file or the whole new one; at most the one temporary file stays (it may belong to another
-// process's extraction in progress, so it is never cleared away), and the next extraction of
-// the package replaces every target.
+// file or the whole new one, and at most the one temporary file stays; the next extraction
+// clears it away and replaces every target.
 TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionReplacesThem) {
-    constexpr size_t kEntrySize = 32u << 20;
-    m_new.clear();
-    std::vector<ZipEntry> entries;
-    for (const char* name : { "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }) {
-        m_new[name] = std::string(kEntrySize, '\0');
-        m_new[name].replace(0, std::string(name).size(), name);
-        entries.push_back(FileEntry(name, m_new[name]));
-    }
-    std::string package = m_dir / "big.zip";
-    ASSERT_TRUE(WriteZip(package, entries));
-
+    std::string package = LargePackage();
     auto extract = Extract(package);
-    auto halfWritten = [&] {
-        for (const std::string& file : TemporaryFilesBelow(m_install)) {
-            std::error_code ec;
-            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(WaitUntil(halfWritten, Milliseconds(kWatchdogMs))) << "no entry was seen half written: " << extract->Out();
+    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(); }, Milliseconds(kWatchdogMs)))
+        << "no entry was seen half written: " << extract->Out();
     extract->Signal(SIGKILL);
     ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
     ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();
@@ -124,6 +129,22 @@ TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionRepl
     ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
     EXPECT_EQ(again->ExitCode(), 0) << again->Out();
     for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
-    EXPECT_EQ(TemporaryFilesBelow(m_install).size(), 1u);
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+}
+
+// A second extraction into the directory waits for the first, which holds it: it neither
+// writes beside the first nor takes the first one's temporary file for a leftover.
+TEST_F(ExtractionFaults, ASecondExtractionIntoTheDirectoryWaitsForTheFirst) {
+    std::string package = LargePackage();
+    auto first = Extract(package);
+    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(); }, Milliseconds(kWatchdogMs)))
+        << "no entry was seen half written: " << first->Out();
+    auto second = Extract(package);
+    ASSERT_TRUE(first->WaitForExit(kWatchdogMs)) << "the first qel-extract did not end";
+    ASSERT_TRUE(second->WaitForExit(kWatchdogMs)) << "the second qel-extract did not end";
+    EXPECT_EQ(first->ExitCode(), 0) << first->Out() << first->Err();
+    EXPECT_EQ(second->ExitCode(), 0) << second->Out() << second->Err();
+    for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
 }
 }  // namespace

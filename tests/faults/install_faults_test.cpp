@@ -3,7 +3,8 @@
 // above the package's size and below its entries'), an install directory it cannot write, and
 // a SIGKILL in the middle of the extraction. The files of the earlier installation stay whole
 // unless replaced by whole new ones, the registry file stays whole, no temporary file stays
-// after a failure, and the next request of the same package installs it whole.
+// after a failure, and the next request of the same package installs it whole and clears away
+// what the killed one left.
 #include <signal.h>
 
 #include <filesystem>
@@ -145,5 +146,6 @@ TEST_F(InstallFaults, ASigkillMidInstallationDamagesNothingAndTheNextRequestInst
     ExpectNothingDamaged();
     EXPECT_LE(TemporaryFilesBelow(m_install).size(), 1u);
     ExpectInstalledWhole();
+    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {}) << "the retry left the killed one's file";
 }
 }  // namespace

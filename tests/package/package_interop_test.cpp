@@ -111,19 +111,32 @@ TEST_F(PackageTest, ArchivesOfCommonTools) {
     if (ran == 0) GTEST_SKIP() << "none of bsdtar, zip, python3 is installed";
 }
 
-// "./" and "." as directory entries are the base; as files, and ".." in any form, refused.
+// "./" and "." as directory entries are the base, and so is a directory whose name the
+// cleaning empties ("/", "a/../", "../"); as files, such names are refused, and ".." in any
+// form that stays.
 TEST_F(PackageTest, EntriesThatNameTheBase) {
-    ZipEntry dotSlash = DirectoryEntry("./");
+    struct Case {
+        ZipEntry entry;
+        int expected;
+    };
     ZipEntry dotDir = DirectoryEntry(".");
     dotDir.externalAttributes = UnixAttributes(040755);
-    ZipEntry dotDotSlash = DirectoryEntry("./.\\");
-    ZipEntry parent = DirectoryEntry("../");
-    ZipEntry dotFile = FileEntry(".", "f");
-    ZipEntry inside = FileEntry("./a.txt", "a");
-    auto outcomes = ExtractAll(Archive({dotSlash, dotDir, dotDotSlash, parent, dotFile, inside}));
-    ASSERT_EQ(outcomes.size(), 6u);
-    const int expected[] = {PKG_OK, PKG_OK, PKG_OK, PKG_ERR_FILE, PKG_ERR_FILE, PKG_OK};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(outcomes[i].extractCode, expected[i]) << outcomes[i].name;
+    ZipEntry emptiedDir = DirectoryEntry("C:");
+    emptiedDir.externalAttributes = UnixAttributes(040755);
+    const Case cases[] = {
+        {DirectoryEntry("./"), PKG_OK},     {dotDir, PKG_OK},
+        {DirectoryEntry("./.\\"), PKG_OK},  {DirectoryEntry("/"), PKG_OK},
+        {DirectoryEntry("a/../"), PKG_OK},  {DirectoryEntry("../"), PKG_OK},
+        {emptiedDir, PKG_OK},               {FileEntry(".", "f"), PKG_ERR_FILE},
+        {FileEntry("C:", "f"), PKG_ERR_FILE}, {FileEntry("a/..", "f"), PKG_ERR_FILE},
+        {FileEntry("./a.txt", "a"), PKG_OK},
+    };
+    std::vector<ZipEntry> entries;
+    for (const Case& c : cases) entries.push_back(c.entry);
+    auto outcomes = ExtractAll(Archive(entries));
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(outcomes[i].extractCode, cases[i].expected) << cases[i].entry.name;
     EXPECT_TRUE(fs::is_directory(m_base));
     EXPECT_EQ(Read(Base("a.txt")), "a");
     EXPECT_EQ(Outside(), std::vector<std::string> {});

@@ -1,5 +1,7 @@
-// An entry past 4 GiB: sizes and counts on the data path are 64-bit. The archive is a ZIP64
-// entry of 4 GiB + 5 MiB of zeros that the test builds in a few MiB.
+// ZIP64 on the data path: an entry past 4 GiB (sizes and counts are 64-bit), and entries whose
+// local header's offset the central directory gives only in its ZIP64 block, past 4 GiB or
+// low, as some writers do. The large archives are built in a few MiB (a repeated compressed
+// MiB, or a hole of the file).
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -31,6 +33,47 @@ TEST_F(PackageTest, EntryLargerThanFourGibibytes) {
     EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_INFLATE);
     EXPECT_FALSE(fs::exists(Base("big/zeros.bin")));
     EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(PackageTest, LocalHeaderOffsetGivenOnlyInTheZip64Block) {
+    RawEntry stored = StoredEntry("stored.txt", "stored data");
+    RawEntry deflated = DeflatedEntry("dir/deflated.txt", std::string(20000, 'd'));
+    RawEntry timed = StoredEntry("timed.txt", "t");
+    timed.localExtra = UnixTimeBlock(1, {1600000000});
+    RawEntry astray = StoredEntry("astray.txt", "a");  // its ZIP64 offset points into data
+    astray.repeatHeader = true;
+    astray.headerOffset = 40;
+    for (RawEntry* entry : {&stored, &deflated, &timed, &astray}) entry->offsetInZip64 = true;
+    auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry("plain.txt", "plain"), stored, deflated, timed, astray})));
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << outcomes[i].name;
+        EXPECT_EQ(outcomes[i].extractCode, PKG_OK) << outcomes[i].name;
+    }
+    EXPECT_EQ(Read(Base("stored.txt")), "stored data");
+    EXPECT_EQ(Read(Base("dir/deflated.txt")), std::string(20000, 'd'));
+    struct stat info {};
+    ASSERT_EQ(stat(Base("timed.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, 1600000000);  // the local extra field was read from the right place
+    EXPECT_EQ(outcomes[4].getCode, PKG_ERR_CORRUPT);
+    EXPECT_FALSE(fs::exists(Base("astray.txt")));
+}
+
+// The entries after a first entry of 4 GiB start past 4 GiB; only they are extracted.
+TEST_F(PackageTest, EntriesWhoseLocalHeadersLiePastFourGibibytes) {
+    const std::string text(100000, 't');
+    ASSERT_TRUE(WriteZipAfterAHole(m_package.string(), 4096,
+                                   {StoredEntry("late/stored.txt", "past 4 GiB"), DeflatedEntry("late/deflated.txt", text)}));
+    HPACKAGE package = Open(m_package.string());
+    ASSERT_NE(package, nullptr);
+    tagPackageItem item {};
+    for (int index : {1, 2}) {
+        EXPECT_EQ(GetPackageItem(package, index, &item), PKG_OK) << index;
+        EXPECT_EQ(ExtractPackageItem(package, index, item.szName), PKG_OK) << item.szName;
+    }
+    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(Read(Base("late/stored.txt")), "past 4 GiB");
+    EXPECT_EQ(Read(Base("late/deflated.txt")), text);
 }
 }  // namespace
 }  // namespace qeltest

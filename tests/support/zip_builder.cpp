@@ -72,6 +72,25 @@ void PutCentralHeader(std::string& out, const RawEntry& entry, uint32_t localOff
     out += entry.centralExtra;
 }
 
+void PutZip64Offset(std::string& extra, uint64_t offset) {
+    Put16(extra, 0x0001);
+    Put16(extra, 8);
+    Put32(extra, static_cast<uint32_t>(offset & 0xFFFFFFFFu));
+    Put32(extra, static_cast<uint32_t>(offset >> 32));
+}
+
+// The central record, with the offset in a ZIP64 block where it does not fit 32 bits or the
+// entry asks for it.
+void PutCentralRecord(std::string& out, const RawEntry& entry, uint64_t offset) {
+    if (!entry.offsetInZip64 && offset < 0xFFFFFFFFu) {
+        PutCentralHeader(out, entry, static_cast<uint32_t>(offset));
+        return;
+    }
+    RawEntry withBlock = entry;
+    PutZip64Offset(withBlock.centralExtra, offset);
+    PutCentralHeader(out, withBlock, 0xFFFFFFFFu);
+}
+
 RawEntry ConsistentEntry(const std::string& name, const std::string& data, uint16_t method, std::string payload) {
     RawEntry entry;
     entry.name = entry.localName = name;
@@ -148,12 +167,13 @@ std::string BuildZip(const std::vector<RawEntry>& entries, int entryCount) {
     std::string out;
     std::vector<uint32_t> offsets;
     for (const RawEntry& entry : entries) {
-        offsets.push_back(static_cast<uint32_t>(out.size()));
+        offsets.push_back(entry.repeatHeader ? entry.headerOffset : static_cast<uint32_t>(out.size()));
+        if (entry.repeatHeader) continue;
         PutLocalHeader(out, entry);
         out += entry.payload;
     }
     uint32_t centralStart = static_cast<uint32_t>(out.size());
-    for (size_t i = 0; i < entries.size(); ++i) PutCentralHeader(out, entries[i], offsets[i]);
+    for (size_t i = 0; i < entries.size(); ++i) PutCentralRecord(out, entries[i], offsets[i]);
     uint32_t centralSize = static_cast<uint32_t>(out.size()) - centralStart;
     uint32_t count = entryCount < 0 ? static_cast<uint32_t>(entries.size()) : static_cast<uint32_t>(entryCount);
     Put32(out, 0x06054b50);
@@ -254,6 +274,75 @@ bool WriteZip64OfZeros(const std::string& path, const std::string& name, uint64_
     for (uint64_t i = 0; ok && i < mebibytes; ++i) ok = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
     for (const std::string* part : {&finalBlock, static_cast<const std::string*>(&central), static_cast<const std::string*>(&end)})
         ok = ok && std::fwrite(part->data(), 1, part->size(), file) == part->size();
+    return std::fclose(file) == 0 && ok;
+}
+
+namespace {
+// The stored entry of zeros that the hole holds: sizes in ZIP64 blocks.
+RawEntry HoleEntry(uint64_t size, uint32_t crc) {
+    RawEntry hole;
+    hole.name = hole.localName = "hole.bin";
+    hole.crc = crc;
+    hole.compressedSize = hole.uncompressedSize = 0xFFFFFFFFu;
+    std::string sizes;
+    Put16(sizes, 0x0001);
+    Put16(sizes, 16);
+    Put64(sizes, size);
+    Put64(sizes, size);
+    hole.localExtra = hole.centralExtra = sizes;
+    return hole;
+}
+
+// The ZIP64 end record and its locator, then the end record that points at them.
+void PutZip64End(std::string& out, uint64_t count, uint64_t centralSize, uint64_t centralStart) {
+    uint64_t recordStart = centralStart + centralSize;
+    Put32(out, 0x06064b50);
+    Put64(out, 44);
+    Put16(out, 45);
+    Put16(out, 45);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put64(out, count);
+    Put64(out, count);
+    Put64(out, centralSize);
+    Put64(out, centralStart);
+    Put32(out, 0x07064b50);
+    Put32(out, 0);
+    Put64(out, recordStart);
+    Put32(out, 1);
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, 0xFFFF);
+    Put16(out, 0xFFFF);
+    Put32(out, 0xFFFFFFFFu);
+    Put32(out, 0xFFFFFFFFu);
+    Put16(out, 0);
+}
+}  // namespace
+
+bool WriteZipAfterAHole(const std::string& path, uint64_t mebibytes, const std::vector<RawEntry>& entries) {
+    const uint64_t size = mebibytes << 20;
+    RawEntry hole = HoleEntry(size, CrcOfZeros(mebibytes));
+    std::string head;
+    PutLocalHeader(head, hole);
+    uint64_t position = head.size() + size;
+    std::string tail;
+    std::string central;
+    PutCentralRecord(central, hole, 0);
+    for (const RawEntry& entry : entries) {
+        PutCentralRecord(central, entry, position + tail.size());
+        PutLocalHeader(tail, entry);
+        tail += entry.payload;
+    }
+    uint64_t centralStart = position + tail.size();
+    tail += central;
+    PutZip64End(tail, entries.size() + 1, central.size(), centralStart);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+              fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
+              std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
     return std::fclose(file) == 0 && ok;
 }
 }  // namespace qeltest

@@ -55,6 +55,11 @@ struct RawEntry {
     uint32_t uncompressedSize { 0 };
     std::string localExtra;
     std::string centralExtra;
+    bool offsetInZip64 { false };          // the central record's offset 0xFFFFFFFF, the offset
+                                           // in a ZIP64 block after centralExtra
+    uint32_t headerOffset { 0 };           // with repeatHeader: where the local header lies
+    bool repeatHeader { false };           // no local header or data of its own: the central
+                                           // record points at headerOffset
 };
 
 // A consistent entry holding data stored (method 0) or deflated (method 8).
@@ -63,6 +68,12 @@ RawEntry DeflatedEntry(const std::string& name, const std::string& data);
 
 // The archive's bytes. entryCount, when not negative, replaces the count in the end record.
 std::string BuildZip(const std::vector<RawEntry>& entries, int entryCount = -1);
+
+// Writes an archive whose first entry, stored, holds mebibytes MiB of zeros that are a hole of
+// the file (written in a moment, taking no space), followed by the entries, whose local headers
+// then lie past 4 GiB when mebibytes is 4096 or more; offsets and sizes past 32 bits are given
+// in ZIP64 blocks and records. False when the file cannot be written.
+bool WriteZipAfterAHole(const std::string& path, uint64_t mebibytes, const std::vector<RawEntry>& entries);
 
 // Writes an archive of one deflated ZIP64 entry (sizes in ZIP64 extra fields) of mebibytes MiB
 // of zeros, made of one compressed MiB repeated, so that entries past 4 GiB take a few MiB and

@@ -1,6 +1,6 @@
-# Win32 core: types, errors, code page 936, run-time text functions, paths, files, times,
-# modules and resources, and the per-thread stop token that lets a cooperative stop wake a
-# thread blocked in a platform call.
+# Win32 core: types, errors, code page 936, run-time text functions, paths, files, the base
+# directory that confines what is written below it, times, modules and resources, and the
+# per-thread stop token that lets a cooperative stop wake a thread blocked in a platform call.
 target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936.cpp
@@ -8,6 +8,10 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_handle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/beneath_walk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base_directory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base_directory_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base_directory_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources.cpp

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "win32/errors.h"
+#include "file_attributes.h"
 #include "file_handle.h"
 #include "win32/paths.h"
 #include "win32/time.h"
@@ -70,16 +71,6 @@ void ApplyReadOnly(int fd, const struct stat& st, bool readOnly) {
     mode_t mode = st.st_mode & 07777;
     mode_t wanted = readOnly ? (mode & ~0222) : (mode | (0200 | ((mode & 0044) >> 1)));
     if (wanted != mode) ::fchmod(fd, wanted);
-}
-
-// A new file gets its hidden and system bits and its read-only state; a replaced one also loses
-// the bits it had. The archive bit is not stored: like Win32, which sets it on every file it
-// creates or writes, the platform reports it for every regular file.
-void ApplyCreationAttributes(int fd, const struct stat& st, DWORD flagsAndAttributes, bool replaced) {
-    DWORD attributes = flagsAndAttributes & 0xFFFF;
-    if (replaced || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
-        WriteDosAttributes(fd, nullptr, attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    if (attributes & FILE_ATTRIBUTE_READONLY) ApplyReadOnly(fd, st, true);
 }
 
 int OpenFlagsFor(DWORD access) {
@@ -175,6 +166,18 @@ bool TransferAll(DWORD count, DWORD& total, Op op) {
 }
 }  // namespace
 
+namespace qel {
+// A new file gets its hidden and system bits and its read-only state; a replaced one also loses
+// the bits it had. The archive bit is not stored: like Win32, which sets it on every file it
+// creates or writes, the platform reports it for every regular file.
+void ApplyCreationAttributes(int fd, const struct stat& st, DWORD flagsAndAttributes, bool replaced) {
+    DWORD attributes = flagsAndAttributes & 0xFFFF;
+    if (replaced || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+        WriteDosAttributes(fd, nullptr, attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    if (attributes & FILE_ATTRIBUTE_READONLY) ApplyReadOnly(fd, st, true);
+}
+}  // namespace qel
+
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
     std::string path;
@@ -202,7 +205,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     if (opened.created || (opened.existed && dwCreationDisposition == CREATE_ALWAYS))
-        ApplyCreationAttributes(opened.fd, st, dwFlagsAndAttributes, opened.existed);
+        qel::ApplyCreationAttributes(opened.fd, st, dwFlagsAndAttributes, opened.existed);
     HANDLE handle = qel::MakeHandle(new qel::FileObject(opened.fd, st.st_dev, st.st_ino, dwDesiredAccess, dwShareMode));
     // Win32 reports an existing file that OPEN_ALWAYS or CREATE_ALWAYS opened.
     SetLastError(opened.existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)

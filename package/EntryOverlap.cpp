@@ -1,0 +1,52 @@
+#include "package/EntryOverlap.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "package/LocalHeader.h"
+
+namespace qel::package {
+namespace {
+constexpr size_t kExtraFieldLimit = 0xFFFF;
+
+// From the local header to the end of the entry's data.
+struct Span {
+    uint64_t start;
+    uint64_t end;
+};
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b; }
+
+bool SpanOfCurrent(unzFile archive, PackageStream& stream, std::vector<char>& extra, Span& span) {
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, extra.data(), static_cast<uLong>(extra.size()), nullptr,
+                                0) != UNZ_OK)
+        return false;
+    std::string_view centralExtra(extra.data(), std::min<size_t>(info.size_file_extra, extra.size()));
+    EntryPlacement placement;
+    LocalHeader header;
+    if (!ReadEntryPlacement(archive, stream, info, centralExtra, placement) ||
+        !ReadLocalHeader(stream, placement.nHeaderOffset, header))
+        return false;
+    span.start = placement.nHeaderOffset;
+    span.end = SaturatingAdd(header.DataOffset(placement.nHeaderOffset), placement.nCompressedSize);
+    return true;
+}
+}  // namespace
+
+bool EntriesOverlap(unzFile archive, PackageStream& stream) {
+    std::vector<char> extra(kExtraFieldLimit);
+    std::vector<Span> spans;
+    for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive)) {
+        Span span {};
+        if (SpanOfCurrent(archive, stream, extra, span)) spans.push_back(span);
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i - 1].end > spans[i].start) return true;
+    return false;
+}
+}  // namespace qel::package

@@ -1,0 +1,31 @@
+#include <string>
+#include <string_view>
+
+#include "package/Package.h"
+#include "package/PackageObject.h"
+#include "package/TemporaryName.h"
+
+namespace qel::package {
+namespace {
+std::string_view FileNameOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// With the lock held no other extraction writes below the base, so every temporary file there
+// is one that an extraction killed before its end left behind.
+void ClearLeftovers(const qel::BaseDirectory& base) {
+    base.ForEachFile([&base](const std::string& path) {
+        if (IsTemporaryName(FileNameOf(path))) base.Remove(path.c_str());
+    });
+}
+}  // namespace
+}  // namespace qel::package
+
+int LockPackageBaseDir(HPACKAGE hPackage) {
+    if (hPackage == nullptr) return PKG_ERR_ARGS;
+    if (!hPackage->m_bBaseDirUsable || !qel::package::OpenPackageBase(*hPackage) || !hPackage->m_BaseDir.Lock())
+        return PKG_ERR_FILE;
+    qel::package::ClearLeftovers(hPackage->m_BaseDir);
+    return PKG_OK;
+}

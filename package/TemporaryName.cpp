@@ -1,0 +1,28 @@
+#include "package/TemporaryName.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace qel::package {
+namespace {
+constexpr std::string_view kPrefix = "~qel";
+constexpr std::string_view kSuffix = ".tmp";
+}  // namespace
+
+std::string TemporaryName(unsigned number) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "~qel%08X.tmp", number);
+    return name;
+}
+
+bool IsTemporaryName(std::string_view fileName) {
+    if (fileName.size() < kPrefix.size() + kSuffix.size()) return false;
+    if (fileName.substr(0, kPrefix.size()) != kPrefix || fileName.substr(fileName.size() - kSuffix.size()) != kSuffix)
+        return false;
+    std::string_view digits = fileName.substr(kPrefix.size(), fileName.size() - kPrefix.size() - kSuffix.size());
+    if (digits.size() != 4 && digits.size() != 8) return false;
+    for (char c : digits)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+}  // namespace qel::package

@@ -1,0 +1,106 @@
+// The files below a base directory: each call walks to the file's directory from the base and
+// acts on the last component there with the *at calls, which do not follow a link at it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "beneath_walk.h"
+#include "file_attributes.h"
+#include "file_handle.h"
+#include "win32/base_directory.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+
+namespace qel {
+namespace {
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+HANDLE FailHandle(DWORD error) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
+// The handle of a descriptor just opened, registered in the share table like CreateFileA's.
+HANDLE HandleFor(int fd, DWORD access, DWORD share, struct stat& st) {
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return FailHandle(Win32ErrorFromErrno(err));
+    }
+    return MakeHandle(new FileObject(fd, st.st_dev, st.st_ino, access, share));
+}
+}  // namespace
+
+HANDLE BaseDirectory::CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const {
+    Descriptor parent;
+    std::string leaf;
+    if (!ParentBeneath(m_fd, lpRelativePath, parent, leaf)) return INVALID_HANDLE_VALUE;
+    // O_EXCL never follows a link at the name: anything there makes the name taken.
+    int fd = ::openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno));
+    struct stat st;
+    HANDLE handle = HandleFor(fd, GENERIC_WRITE, 0, st);
+    if (handle != INVALID_HANDLE_VALUE) ApplyCreationAttributes(fd, st, dwAttributes, false);
+    return handle;
+}
+
+HANDLE BaseDirectory::OpenFile(LPCSTR lpRelativePath) const {
+    Descriptor parent;
+    std::string leaf;
+    if (!ParentBeneath(m_fd, lpRelativePath, parent, leaf)) return INVALID_HANDLE_VALUE;
+    ShareTableLock lock;
+    int fd = ::openat(parent.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return FailHandle(errno == ELOOP ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ShareModesAllow(st.st_dev, st.st_ino, GENERIC_READ, FILE_SHARE_READ)) {
+        ::close(fd);
+        return FailHandle(ERROR_ACCESS_DENIED);
+    }
+    return HandleFor(fd, GENERIC_READ, FILE_SHARE_READ, st);
+}
+
+DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
+    std::vector<std::string> components;
+    if (!SplitBeneath(lpRelativePath, components)) return INVALID_FILE_ATTRIBUTES;
+    if (components.empty()) return FILE_ATTRIBUTE_DIRECTORY;
+    Descriptor parent = WalkBeneath(m_fd, components, components.size() - 1, false);
+    struct stat st;
+    if (!parent.valid()) return INVALID_FILE_ATTRIBUTES;
+    if (::fstatat(parent.get(), components.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        FailWithErrno(errno);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
+    if (S_ISLNK(st.st_mode)) return FILE_ATTRIBUTE_NORMAL;
+    return FILE_ATTRIBUTE_ARCHIVE | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
+}
+
+// The checks of MoveFileExA with MOVEFILE_REPLACE_EXISTING, made on the target's directory.
+BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
+    Descriptor fromParent, toParent;
+    std::string fromLeaf, toLeaf;
+    if (!ParentBeneath(m_fd, lpFrom, fromParent, fromLeaf) || !ParentBeneath(m_fd, lpTo, toParent, toLeaf))
+        return FALSE;
+    ShareTableLock lock;
+    struct stat st;
+    if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
+    if (!ShareModesAllowDelete(st.st_dev, st.st_ino)) return FailWith(ERROR_SHARING_VIOLATION);
+    if (::fstatat(toParent.get(), toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
+        if (!ShareModesAllowDelete(st.st_dev, st.st_ino)) return FailWith(ERROR_SHARING_VIOLATION);
+    }
+    if (::renameat(fromParent.get(), fromLeaf.c_str(), toParent.get(), toLeaf.c_str()) != 0) return FailWithErrno(errno);
+    return TRUE;
+}
+
+BOOL BaseDirectory::Remove(LPCSTR lpRelativePath) const {
+    Descriptor parent;
+    std::string leaf;
+    if (!ParentBeneath(m_fd, lpRelativePath, parent, leaf)) return FALSE;
+    if (::unlinkat(parent.get(), leaf.c_str(), 0) != 0) return FailWithErrno(errno);
+    return TRUE;
+}
+}  // namespace qel

@@ -1,0 +1,92 @@
+#include "beneath_walk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "win32/errors.h"
+#include "win32/paths.h"
+
+namespace qel {
+Descriptor::~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = other.Release();
+    }
+    return *this;
+}
+
+int Descriptor::Release() { return std::exchange(m_fd, -1); }
+
+// The one path mapping turns the text into UTF-8 with '/' separators; what it makes absolute
+// (a leading separator, a drive letter) is no path below a base.
+BOOL SplitBeneath(LPCSTR path, std::vector<std::string>& components) {
+    components.clear();
+    if (path == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
+    if (*path == 0) return TRUE;
+    if (path[1] == ':') return FailWith(ERROR_INVALID_NAME);
+    std::string mapped;
+    if (!MapPath(path, mapped)) return FALSE;
+    if (!mapped.empty() && mapped[0] == '/') return FailWith(ERROR_INVALID_NAME);
+    size_t start = 0;
+    for (size_t i = 0; i <= mapped.size(); ++i) {
+        if (i < mapped.size() && mapped[i] != '/') continue;
+        std::string component = mapped.substr(start, i - start);
+        start = i + 1;
+        if (component == "..") return FailWith(ERROR_INVALID_NAME);
+        if (!component.empty() && component != ".") components.push_back(std::move(component));
+    }
+    return TRUE;
+}
+
+namespace {
+// A link, or anything but a directory, where a directory is walked through.
+BOOL FailStep(int err) {
+    if (err == ELOOP || err == ENOTDIR || err == ENOENT) return FailWith(ERROR_PATH_NOT_FOUND);
+    return FailWithErrno(err);
+}
+
+int OpenStep(int at, const std::string& name) {
+    return ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+}  // namespace
+
+Descriptor WalkBeneath(int base, const std::vector<std::string>& components, size_t count, bool create) {
+    Descriptor current(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    if (!current.valid()) {
+        FailWithErrno(errno);
+        return current;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        // Another thread making the same directory at once is no failure: "exists" is fine.
+        if (create && ::mkdirat(current.get(), components[i].c_str(), 0777) != 0 && errno != EEXIST) {
+            FailStep(errno);
+            return Descriptor();
+        }
+        Descriptor next(OpenStep(current.get(), components[i]));
+        if (!next.valid()) {
+            FailStep(errno);
+            return Descriptor();
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+BOOL ParentBeneath(int base, LPCSTR path, Descriptor& parent, std::string& leaf) {
+    std::vector<std::string> components;
+    if (!SplitBeneath(path, components)) return FALSE;
+    if (components.empty()) return FailWith(ERROR_INVALID_NAME);
+    parent = WalkBeneath(base, components, components.size() - 1, false);
+    if (!parent.valid()) return FALSE;
+    leaf = components.back();
+    return TRUE;
+}
+}  // namespace qel

@@ -1,0 +1,62 @@
+// A directory below which files are made without ever leaving it. Every path below it is
+// reached from the directory's own descriptor, one component at a time: a component that is a
+// symbolic link or anything but a directory fails the call with ERROR_PATH_NOT_FOUND, and a
+// ".." component with ERROR_INVALID_NAME. The directory itself may be reached through a link.
+// Relative paths are Win32 text (code page 936, '\' or '/'); empty and "." components are
+// skipped, so an empty path is the directory itself.
+// Every call but Open and Close may come from several threads at once.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "win32/types.h"
+
+namespace qel {
+class QEL_API BaseDirectory {
+public:
+    BaseDirectory() = default;
+    ~BaseDirectory();
+    BaseDirectory(const BaseDirectory&) = delete;
+    BaseDirectory& operator=(const BaseDirectory&) = delete;
+
+    // Opens the directory at the Win32 path, creating it (one level) when it is missing.
+    // FALSE with the last error set.
+    BOOL Open(LPCSTR lpPath);
+    BOOL IsOpen() const { return m_fd >= 0; }
+    // Closes the descriptor, which also gives up the lock.
+    void Close();
+
+    // Makes each missing directory of the path; one that exists already is no error.
+    BOOL MakeDirectories(LPCSTR lpRelativePath) const;
+    // A new file opened for writing with the attributes as CreateFileA gives them to a new
+    // file; a name that is taken, by anything, fails with ERROR_FILE_EXISTS.
+    HANDLE CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const;
+    // An existing regular file opened for reading; a link at the name is not followed.
+    HANDLE OpenFile(LPCSTR lpRelativePath) const;
+    // What the name holds, a link not followed (it counts as a file): FILE_ATTRIBUTE_DIRECTORY,
+    // FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_ARCHIVE for a regular file, or
+    // INVALID_FILE_ATTRIBUTES. Hidden and system are not reported.
+    DWORD GetAttributes(LPCSTR lpRelativePath) const;
+    // Renames a file over the target: a file, a link or a hard link at the target's name is
+    // replaced, never written through; a directory or a read-only file is not
+    // (ERROR_ACCESS_DENIED), nor a file open without FILE_SHARE_DELETE.
+    BOOL Rename(LPCSTR lpFrom, LPCSTR lpTo) const;
+    // Removes a file (or link), whatever its attributes.
+    BOOL Remove(LPCSTR lpRelativePath) const;
+    // Calls visit with the relative path (code page 936, '/' separated) of every regular file
+    // below the directory; links are not followed, names that code page 936 cannot hold are
+    // skipped. A directory's files are visited after its listing is read, so visit may remove
+    // them.
+    void ForEachFile(const std::function<void(const std::string&)>& visit) const;
+
+    // Takes the exclusive lock on the directory, shared by every process, waiting until no
+    // other holder has it. Held until Close.
+    BOOL Lock() const;
+    // The bytes that an unprivileged writer may still use on the directory's file system.
+    BOOL GetFreeSpace(ULONGLONG& bytes) const;
+
+private:
+    int m_fd { -1 };
+};
+}  // namespace qel
