@@ -1,5 +1,6 @@
 #include "install/PackageInstall.h"
 
+#include "package/InstallThreads.h"
 #include "package/Package.h"
 
 namespace {
@@ -17,7 +18,8 @@ private:
 };
 }  // namespace
 
-tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir) {
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
+                                 const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
     CPackageHolder package(OpenPackage(pszPackagePath));
     if (package.Get() == nullptr) return outcome;
@@ -29,14 +31,15 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
         outcome.nFailed = 1;
         return outcome;
     }
-    int nCount = PackageItem.nIndex;
-    for (int nIndex = 0; nIndex < nCount; ++nIndex) {
-        GetPackageItem(package.Get(), nIndex, &PackageItem);
-        if (ExtractPackageItem(package.Get(), nIndex, PackageItem.szName) == PKG_OK) {
+    outcome.nCount = PackageItem.nIndex;
+    if (pListener != nullptr && pListener->OnCount) pListener->OnCount(outcome.nCount);
+    ExtractPackageEntries(package.Get(), qel::package::InstallThreads(), [&](const tagPackageEntryResult& result) {
+        if (result.nExtractCode == PKG_OK) {
             ++outcome.nExtracted;
         } else {
             ++outcome.nFailed;
         }
-    }
+        if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
+    });
     return outcome;
 }

@@ -1,13 +1,20 @@
-// The extraction loop: every entry of a package, in index order, below the install directory,
-// which it holds alone for the whole loop (a second installation into it waits).
-// An entry's result is that of ExtractPackageItem; files already written stay, each whole.
-// UI thread (any one thread at a time).
+// The extraction loop: every entry of a package below the install directory, which it holds
+// alone for the whole loop (a second installation into it waits), on the threads that the
+// setting QEL_INSTALL_THREADS gives (package/InstallThreads.h), with the results of the
+// single-threaded loop in index order (package/PackageEntries.h). An entry's result is that
+// of ExtractPackageItem; files already written stay, each whole. Returns once every thread of
+// the extraction has ended. UI thread (any one thread at a time).
 #pragma once
+
+#include <functional>
+
+#include "package/PackageEntries.h"
 
 struct tagPackageOutcome {
     bool bOpened { false };  // the package could be opened as a zip archive
+    int nCount { -1 };       // entries in the package; -1 when the loop did not get that far
     int nExtracted { 0 };    // entries written (result 0)
-    int nFailed { 0 };       // entries that gave another result, or an unreadable count
+    int nFailed { 0 };       // entries that gave another result, or an unusable install directory
 
     // Installed whole: opened, and no entry failed.
     bool Whole() const { return bOpened && nFailed == 0; }
@@ -15,4 +22,12 @@ struct tagPackageOutcome {
     bool NothingWritten() const { return nExtracted == 0; }
 };
 
-tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir);
+// Told, on the calling thread, of the entry count once it is known and then of each entry's
+// result in index order (the tool qel-extract prints them).
+struct tagPackageListener {
+    std::function<void(int nCount)> OnCount;
+    PackageEntrySink OnEntry;
+};
+
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
+                                 const tagPackageListener* pListener = nullptr);

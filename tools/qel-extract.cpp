@@ -1,11 +1,12 @@
-// qel-extract PACKAGE DIR: the installation's extraction loop alone. Opens the package, sets
-// DIR as the base directory and locks it, describes and extracts every entry under its cleaned
-// name and closes the package, printing each result. Exit 0 when every entry gives 0, 1 when one
-// fails, 2 when the package cannot be opened or the arguments are wrong.
+// qel-extract PACKAGE DIR: the installation's extraction loop alone (ExtractPackage, on the
+// threads QEL_INSTALL_THREADS gives): DIR is the install directory, locked for the loop, and
+// each entry's results are printed in index order. Exit 0 when every entry gives 0, 1 when
+// one fails or DIR cannot be opened and locked, 2 when the package cannot be opened or the
+// arguments are wrong.
 #include <cstdio>
 #include <string>
 
-#include "package/Package.h"
+#include "install/PackageInstall.h"
 #include "win32/cp936.h"
 
 namespace {
@@ -17,37 +18,27 @@ int Usage() {
 // Arguments arrive as UTF-8 from the terminal; the layer takes code page 936.
 bool ToCodePage(const char* argument, std::string& converted) { return qel::Utf8ToCp936(argument, converted); }
 
-int ExtractEntries(HPACKAGE package) {
-    tagPackageItem item {};
-    GetPackageItem(package, -1, &item);
-    int count = item.nIndex;
-    std::printf("count %d\n", count);
-    int failed = 0;
-    for (int index = 0; index < count; ++index) {
-        int getCode = GetPackageItem(package, index, &item);
-        int extractCode = ExtractPackageItem(package, index, item.szName);
-        if (getCode != PKG_OK || extractCode != PKG_OK) ++failed;
-        std::printf("entry %d %d %d %s\n", index, getCode, extractCode, qel::Cp936ToUtf8(item.szName).c_str());
-    }
-    std::printf("%d entries, %d failed\n", count, failed);
-    return failed == 0 ? 0 : 1;
+void PrintEntry(const tagPackageEntryResult& result) {
+    std::printf("entry %d %d %d %s\n", result.nIndex, result.nGetCode, result.nExtractCode,
+                qel::Cp936ToUtf8(result.pszName).c_str());
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string packagePath, baseDir;
     if (argc != 3 || !ToCodePage(argv[1], packagePath) || !ToCodePage(argv[2], baseDir)) return Usage();
-    HPACKAGE package = OpenPackage(packagePath.c_str());
-    if (package == nullptr) {
+    tagPackageListener listener;
+    listener.OnCount = [](int count) { std::printf("count %d\n", count); };
+    listener.OnEntry = PrintEntry;
+    tagPackageOutcome outcome = ExtractPackage(packagePath.c_str(), baseDir.c_str(), &listener);
+    if (!outcome.bOpened) {
         std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", argv[1]);
         return 2;
     }
-    SetPackageBaseDir(package, baseDir.c_str());
-    int status = 1;
-    if (LockPackageBaseDir(package) == PKG_OK)
-        status = ExtractEntries(package);
-    else
+    if (outcome.nCount < 0) {
         std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
-    ClosePackage(package);
-    return status;
+        return 1;
+    }
+    std::printf("%d entries, %d failed\n", outcome.nCount, outcome.nFailed);
+    return outcome.Whole() ? 0 : 1;
 }
