@@ -22,7 +22,7 @@ public:
     // Reads the next piece into the buffer; 0 at its end or when the file ends first.
     size_t Next(unsigned char* buffer, size_t capacity) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(m_left, capacity));
-        size_t got = want == 0 ? 0 : m_stream.ReadAt(m_offset, buffer, want);
+        size_t got = want == 0 ? 0 : m_stream.ReadDirectAt(m_offset, buffer, want);
         m_offset += got;
         m_left -= got;
         if (got < want) m_left = 0;  // the archive ends inside the entry's data

@@ -17,6 +17,9 @@ namespace qel::package {
 struct EntryTarget {
     std::vector<std::string> paths;   // every path from the first component to the whole
     bool bEverything { false };       // in the way of every entry
+
+    // The directory written in: the path above the whole, empty for the base.
+    std::string Directory() const { return paths.size() < 2 ? std::string() : paths[paths.size() - 2]; }
 };
 
 EntryTarget TargetOfName(const char* name);

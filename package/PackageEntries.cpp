@@ -9,6 +9,7 @@
 
 #include "package/EntryOrder.h"
 #include "package/PackageObject.h"
+#include "package/ReadyEntries.h"
 #include "package/WorkerPool.h"
 
 namespace qel::package {
@@ -82,15 +83,24 @@ public:
 private:
     EntryJob& JobOf(int index) { return m_jobs[static_cast<size_t>(index) % m_jobs.size()]; }
 
+    // Each job handed to the pool writes whichever ready entry suits its thread best.
     void Begin(int index) {
         {
             std::lock_guard lock(m_mutex);
             m_order.Begin(JobOf(index).target);
+            m_ready.Add(index, JobOf(index).target.Directory());
         }
-        m_pool.Post([this, index](int nWorker) { WriteOnWorker(JobOf(index), nWorker); });
+        m_pool.Post([this](int nWorker) { WriteOnWorker(nWorker); });
     }
 
-    void WriteOnWorker(EntryJob& job, int nWorker) {
+    void WriteOnWorker(int nWorker) {
+        std::string directory;
+        int index = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            index = m_ready.Take(directory);
+        }
+        EntryJob& job = JobOf(index);
         try {
             job.nExtractCode = Write(m_package, *m_copiers[static_cast<size_t>(nWorker)], job);
         } catch (...) {
@@ -100,6 +110,7 @@ private:
             std::lock_guard lock(m_mutex);
             job.bDone = true;
             m_order.End(job.target);
+            m_ready.Done(directory);
         }
         m_done.notify_one();
     }
@@ -134,6 +145,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     EntryOrder m_order;
+    ReadyEntries m_ready;
     int m_nDescribed { 0 };
     int m_nReported { 0 };
     WorkerPool m_pool;  // last, so that it ends first: its jobs use everything above

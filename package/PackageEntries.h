@@ -26,7 +26,7 @@ struct tagPackageEntryResult {
 typedef std::function<void(const tagPackageEntryResult&)> PackageEntrySink;
 
 namespace qel::package {
-constexpr int kEntriesAheadPerThread = 32;
+constexpr int kEntriesAheadPerThread = 256;
 }  // namespace qel::package
 
 // The entries of the handle below its base directory on nThreads threads (1: the calling

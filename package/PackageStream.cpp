@@ -65,24 +65,33 @@ zlib_filefunc64_def PackageStream::FunctionTable() {
 }
 
 size_t PackageStream::Read(void* buffer, size_t size) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    size_t done = 0;
-    while (done < size) {
-        Window* window = WindowAt(m_position);
-        if (window == nullptr) break;
-        size_t offset = static_cast<size_t>(m_position - window->start);
-        size_t count = std::min(size - done, window->length - offset);
-        std::memcpy(out + done, window->data.data() + offset, count);
-        done += count;
-        m_position += count;
-    }
+    size_t done = ReadThroughWindows(m_position, static_cast<unsigned char*>(buffer), size);
+    m_position += done;
     return done;
 }
 
-size_t PackageStream::ReadAt(ZPOS64_T offset, void* buffer, size_t size) const {
+size_t PackageStream::ReadAt(ZPOS64_T offset, void* buffer, size_t size) {
+    if (size >= kReadAhead) return ReadDirectAt(offset, buffer, size);
+    return ReadThroughWindows(offset, static_cast<unsigned char*>(buffer), size);
+}
+
+size_t PackageStream::ReadDirectAt(ZPOS64_T offset, void* buffer, size_t size) const {
     DWORD got = 0;
     ReadPositioned(m_file, offset, buffer, size, got);
     return got;
+}
+
+size_t PackageStream::ReadThroughWindows(ZPOS64_T position, unsigned char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        Window* window = WindowAt(position + done);
+        if (window == nullptr) break;
+        size_t offset = static_cast<size_t>(position + done - window->start);
+        size_t count = std::min(size - done, window->length - offset);
+        std::memcpy(out + done, window->data.data() + offset, count);
+        done += count;
+    }
+    return done;
 }
 
 // The window that holds the position, refilling the one used longest ago when none does;
@@ -96,17 +105,17 @@ PackageStream::Window* PackageStream::WindowAt(ZPOS64_T position) {
         }
         if (window.lastUse < chosen->lastUse) chosen = &window;
     }
-    if (!Fill(*chosen)) return nullptr;
+    if (!Fill(*chosen, position)) return nullptr;
     chosen->lastUse = ++m_useCounter;
     return chosen;
 }
 
-// Reads the window anew from the current position; false at the end of the file or on error.
-bool PackageStream::Fill(Window& window) {
+// Reads the window anew from the position; false at the end of the file or on error.
+bool PackageStream::Fill(Window& window, ZPOS64_T position) {
     window.length = 0;
-    window.start = m_position;
+    window.start = position;
     DWORD got = 0;
-    if (!ReadPositioned(m_file, m_position, window.data.data(), window.data.size(), got)) {
+    if (!ReadPositioned(m_file, position, window.data.data(), window.data.size(), got)) {
         m_failed = true;
         return false;
     }
