@@ -23,6 +23,12 @@ HANDLE FailHandle(DWORD error) {
     return INVALID_HANDLE_VALUE;
 }
 
+// Whether every handle open on the file shares delete access.
+bool DeleteShared(const struct stat& st) {
+    ShareTableLock lock;
+    return ShareModesAllowDelete(st.st_dev, st.st_ino);
+}
+
 // The handle of a descriptor just opened, registered in the share table like CreateFileA's.
 HANDLE HandleFor(int fd, DWORD access, DWORD share, struct stat& st) {
     if (::fstat(fd, &st) != 0) {
@@ -79,18 +85,20 @@ DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
 }
 
 // The checks of MoveFileExA with MOVEFILE_REPLACE_EXISTING, made on the target's directory.
+// The share table is held for its own checks alone, not for the stats or the rename: the
+// extraction's threads rename side by side, and each only ever moves a file of its own over a
+// target that no other thread opens meanwhile.
 BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
     Descriptor fromParent, toParent;
     std::string fromLeaf, toLeaf;
     if (!ParentBeneath(m_fd, lpFrom, fromParent, fromLeaf) || !ParentBeneath(m_fd, lpTo, toParent, toLeaf))
         return FALSE;
-    ShareTableLock lock;
     struct stat st;
     if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
-    if (!ShareModesAllowDelete(st.st_dev, st.st_ino)) return FailWith(ERROR_SHARING_VIOLATION);
+    if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
     if (::fstatat(toParent.get(), toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
-        if (!ShareModesAllowDelete(st.st_dev, st.st_ino)) return FailWith(ERROR_SHARING_VIOLATION);
+        if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
     }
     if (::renameat(fromParent.get(), fromLeaf.c_str(), toParent.get(), toLeaf.c_str()) != 0) return FailWithErrno(errno);
     return TRUE;

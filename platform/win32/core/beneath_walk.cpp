@@ -65,12 +65,17 @@ Descriptor WalkBeneath(int base, const std::vector<std::string>& components, siz
         return current;
     }
     for (size_t i = 0; i < count; ++i) {
-        // Another thread making the same directory at once is no failure: "exists" is fine.
-        if (create && ::mkdirat(current.get(), components[i].c_str(), 0777) != 0 && errno != EEXIST) {
-            FailStep(errno);
-            return Descriptor();
-        }
+        // A directory that is there already is only looked up: making one locks its parent for
+        // writing, which the threads of an extraction would take in turn for every entry.
         Descriptor next(OpenStep(current.get(), components[i]));
+        // Another thread making the same directory at once is no failure: "exists" is fine.
+        if (!next.valid() && errno == ENOENT && create) {
+            if (::mkdirat(current.get(), components[i].c_str(), 0777) != 0 && errno != EEXIST) {
+                FailStep(errno);
+                return Descriptor();
+            }
+            next = Descriptor(OpenStep(current.get(), components[i]));
+        }
         if (!next.valid()) {
             FailStep(errno);
             return Descriptor();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace qel {
 namespace {
 // The tables live as long as the process: a module's exit handlers may still close handles
 // after this library's statics would have been destroyed.
-std::mutex& g_handleMutex = *new std::mutex();
+// Looked up on every read and write, from many threads at once: shared for a lookup.
+std::shared_mutex& g_handleMutex = *new std::shared_mutex();
 std::unordered_set<KernelObject*>& g_liveObjects = *new std::unordered_set<KernelObject*>();
 
 std::recursive_mutex& g_shareMutex = *new std::recursive_mutex();
@@ -32,13 +34,13 @@ bool Writes(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0
 KernelObject::~KernelObject() = default;
 
 HANDLE MakeHandle(KernelObject* object) {
-    std::lock_guard<std::mutex> lock(g_handleMutex);
+    std::lock_guard<std::shared_mutex> lock(g_handleMutex);
     g_liveObjects.insert(object);
     return object;
 }
 
 KernelObject* ObjectFromHandle(HANDLE handle) {
-    std::lock_guard<std::mutex> lock(g_handleMutex);
+    std::shared_lock<std::shared_mutex> lock(g_handleMutex);
     auto* object = static_cast<KernelObject*>(handle);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE || g_liveObjects.count(object) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -51,7 +53,7 @@ KernelObject* ObjectFromHandle(HANDLE handle) {
 static bool ReleaseObject(HANDLE handle) {
     KernelObject* object = static_cast<KernelObject*>(handle);
     {
-        std::lock_guard<std::mutex> lock(g_handleMutex);
+        std::lock_guard<std::shared_mutex> lock(g_handleMutex);
         if (handle == nullptr || handle == INVALID_HANDLE_VALUE || g_liveObjects.erase(object) == 0) return false;
     }
     delete object;
