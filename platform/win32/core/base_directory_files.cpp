@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -89,18 +90,26 @@ DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
 // extraction's threads rename side by side, and each only ever moves a file of its own over a
 // target that no other thread opens meanwhile.
 BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
-    Descriptor fromParent, toParent;
-    std::string fromLeaf, toLeaf;
-    if (!ParentBeneath(m_fd, lpFrom, fromParent, fromLeaf) || !ParentBeneath(m_fd, lpTo, toParent, toLeaf))
-        return FALSE;
+    std::vector<std::string> from, to;
+    if (!SplitBeneath(lpFrom, from) || !SplitBeneath(lpTo, to)) return FALSE;
+    if (from.empty() || to.empty()) return FailWith(ERROR_INVALID_NAME);
+    Descriptor fromParent = WalkBeneath(m_fd, from, from.size() - 1, false);
+    if (!fromParent.valid()) return FALSE;
+    // A file moved within its directory (the usual case) walks there once.
+    bool sameDirectory = std::equal(from.begin(), from.end() - 1, to.begin(), to.end() - 1);
+    Descriptor toParent = sameDirectory ? Descriptor() : WalkBeneath(m_fd, to, to.size() - 1, false);
+    if (!sameDirectory && !toParent.valid()) return FALSE;
+    int toDirectory = sameDirectory ? fromParent.get() : toParent.get();
+    const std::string& fromLeaf = from.back();
+    const std::string& toLeaf = to.back();
     struct stat st;
     if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
     if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
-    if (::fstatat(toParent.get(), toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(toDirectory, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
         if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
     }
-    if (::renameat(fromParent.get(), fromLeaf.c_str(), toParent.get(), toLeaf.c_str()) != 0) return FailWithErrno(errno);
+    if (::renameat(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str()) != 0) return FailWithErrno(errno);
     return TRUE;
 }
 
