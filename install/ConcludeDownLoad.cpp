@@ -1,7 +1,9 @@
 // ConcludeDownLoad: one table decides, from the tick's status and the request's flags, what
 // becomes of the slot. The first row that matches names the branch; no row, or a row without
 // a branch, leaves everything as it is.
-#include "mission/DownLoadMission.h"
+#include "install/ConcludeDownLoad.h"
+
+#include "install/InstallBranches.h"
 
 namespace {
 enum class Flag { Any, Zero, NonZero };
@@ -10,7 +12,7 @@ bool Matches(Flag flag, unsigned value) {
     return flag == Flag::Any || (flag == Flag::Zero) == (value == 0);
 }
 
-typedef void (CDownLoadMission::*ConcludeBranch)(const tagDownLoadRequest*, const char*);
+typedef void (*ConcludeBranch)(IInstallWindow&, const tagDownLoadRequest*, const char*);
 
 struct ConcludeRow {
     int32_t nStatus;
@@ -22,13 +24,13 @@ struct ConcludeRow {
 };
 }  // namespace
 
-void CDownLoadMission::ConcludeDownLoad(const tagDownLoadRequest* pDownLoadRequest,
-                                        const tagDownLoadStatus* pDownLoadStatus, const char* pszTargetFile) {
+void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                      const tagDownLoadStatus* pDownLoadStatus, const char* pszTargetFile) {
     static const ConcludeRow kRows[] = {
-        {DownLoadStatus_Finished, Flag::Zero, Flag::Any, Flag::Any, &CDownLoadMission::InstallGamePackage, true},
-        {DownLoadStatus_Finished, Flag::NonZero, Flag::NonZero, Flag::Any, &CDownLoadMission::InstallLobbyUpdate, true},
-        {DownLoadStatus_Finished, Flag::NonZero, Flag::Zero, Flag::Any, &CDownLoadMission::RunLobbyInstaller, true},
-        {DownLoadStatus_Failed, Flag::Any, Flag::Any, Flag::Zero, &CDownLoadMission::ReleaseFailedDownLoad, false},
+        {DownLoadStatus_Finished, Flag::Zero, Flag::Any, Flag::Any, &InstallGamePackage, true},
+        {DownLoadStatus_Finished, Flag::NonZero, Flag::NonZero, Flag::Any, &InstallLobbyUpdate, true},
+        {DownLoadStatus_Finished, Flag::NonZero, Flag::Zero, Flag::Any, &RunLobbyInstaller, true},
+        {DownLoadStatus_Failed, Flag::Any, Flag::Any, Flag::Zero, &ReleaseFailedDownLoad, false},
         {DownLoadStatus_Failed, Flag::Any, Flag::Any, Flag::NonZero, nullptr, false},  // held on show
     };
     if (pDownLoadRequest == nullptr || pDownLoadStatus == nullptr) return;
@@ -39,12 +41,12 @@ void CDownLoadMission::ConcludeDownLoad(const tagDownLoadRequest* pDownLoadReque
             continue;
         if (row.pBranch == nullptr) return;
         try {
-            (this->*row.pBranch)(pDownLoadRequest, pszTargetFile);
+            row.pBranch(InstallWindow, pDownLoadRequest, pszTargetFile);
         } catch (...) {
             // A branch that raised released nothing: the installation has failed.
             if (!row.bInstalls) return;
             try {
-                FailInstallation(pDownLoadRequest);
+                FailInstallation(InstallWindow, pDownLoadRequest);
             } catch (...) {
             }
         }

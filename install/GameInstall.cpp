@@ -2,11 +2,11 @@
 // (registry value Path), the slot released, the lobby's main window told with
 // WM_DOWNLOAD_FINISH and the sink with 3. Only a package installed whole is announced.
 #include "afx/winthread.h"
-#include "install/InstallPaths.h"
+#include "install/InstallBranches.h"
+#include "install/LobbyPaths.h"
 #include "install/PackageInstall.h"
-#include "install/RegistryKey.h"
-#include "mission/DownLoadMission.h"
 #include "interface/IDownLoadService.h"
+#include "transfer/DownLoadStatus.h"
 
 namespace {
 // Posted, never sent, to the main window of the UI thread's framework thread object.
@@ -17,28 +17,25 @@ void PostDownLoadFinish(WORD wKindID) {
     PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
 }
 
-// With no Path the install directory would be the root of the file system: that fails.
 bool InstallPackage(const char* pszTargetFile) {
-    char szPath[MAX_PATH] = {};
     char szInstallDir[MAX_PATH] = {};
-    CRegistryKey GamePlazaKey;
-    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstallDir, "%s", szPath)) return false;
+    if (!ReadInstallDir(szInstallDir)) return false;
     return ExtractPackage(pszTargetFile, szInstallDir).Whole();
 }
 }  // namespace
 
-void CDownLoadMission::InstallGamePackage(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile) {
+void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                        const char* pszTargetFile) {
     WORD wKindID = pDownLoadRequest->wKindID;
     if (pszTargetFile == nullptr || !InstallPackage(pszTargetFile)) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
-    FinishDownLoad(pDownLoadRequest);
+    InstallWindow.ReleaseDownLoad(pDownLoadRequest);
     // Released and installed: nothing after this may turn the installation into a failure.
     try {
         PostDownLoadFinish(wKindID);
-        ReportMissionFinish(DownLoadStatus_Finished);
+        InstallWindow.ReportMissionFinish(DownLoadStatus_Finished);
     } catch (...) {
     }
 }

@@ -1,31 +1,33 @@
 // The lobby installer branch: "vevi.exe" in the lobby's "Download" directory is started and
-// the process ends, so that the installer can replace the lobby. The installer is the file
-// that the lobby's registry names; the request carries no checksum to check it against.
+// the process ends, so that the installer can replace the lobby. It runs only when it is the
+// file this transfer has just produced: any other file there, such as one that a game package
+// carried into the directory, is never run. The request carries no checksum to check it
+// against.
 #include <cstdlib>
 
-#include "install/InstallPaths.h"
-#include "install/RegistryKey.h"
-#include "mission/DownLoadMission.h"
+#include "install/InstallBranches.h"
+#include "install/LobbyPaths.h"
+#include "install/SameFile.h"
 #include "win32/shell.h"
+#include "win32/windows.h"
 
 namespace {
-bool StartInstaller() {
-    char szPath[MAX_PATH] = {};
+bool StartInstaller(const char* pszTargetFile) {
+    char szInstallDir[MAX_PATH] = {};
     char szInstaller[MAX_PATH] = {};
-    CRegistryKey GamePlazaKey;
-    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstaller, "%s\\Download\\vevi.exe", szPath))
-        return false;
+    if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe")) return false;
+    if (pszTargetFile == nullptr || !IsSameFile(szInstaller, pszTargetFile)) return false;
     HINSTANCE hResult = ShellExecuteA(nullptr, "open", szInstaller, nullptr, nullptr, SW_SHOWDEFAULT);
     return reinterpret_cast<INT_PTR>(hResult) > 32;
 }
 }  // namespace
 
-// An installer that is missing or cannot be started would end the lobby for nothing: the
-// installation fails and the process goes on.
-void CDownLoadMission::RunLobbyInstaller(const tagDownLoadRequest* pDownLoadRequest, const char*) {
-    if (!StartInstaller()) {
-        FailInstallation(pDownLoadRequest);
+// An installer that is missing, is not the one just downloaded, or cannot be started would end
+// the lobby for nothing: the installation fails and the process goes on.
+void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                       const char* pszTargetFile) {
+    if (!StartInstaller(pszTargetFile)) {
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
     PostQuitMessage(-1);

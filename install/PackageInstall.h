@@ -1,5 +1,6 @@
 // The extraction loop: every entry of a package below the install directory, which it holds
-// alone for the whole loop (a second installation into it waits), on the threads that the
+// alone for the whole loop (a second installation into it waits); a package too large for the
+// directory's free space fails at once, with nothing written. It runs on the threads that the
 // setting QEL_INSTALL_THREADS gives (package/InstallThreads.h), with the results of the
 // single-threaded loop in index order (package/PackageEntries.h). An entry's result is that
 // of ExtractPackageItem; files already written stay, each whole. Returns once every thread of
@@ -12,6 +13,7 @@
 
 struct tagPackageOutcome {
     bool bOpened { false };  // the package could be opened as a zip archive
+    bool bFits { true };     // false: the package does not fit the install directory's free space
     int nCount { -1 };       // entries in the package; -1 when the loop did not get that far
     int nExtracted { 0 };    // entries written (result 0)
     int nFailed { 0 };       // entries that gave another result, or an unusable install directory

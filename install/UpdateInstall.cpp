@@ -5,22 +5,22 @@
 // so the restarted lobby offers it again.
 #include <cstdlib>
 
-#include "install/InstallPaths.h"
+#include "install/ConcludeDownLoad.h"
+#include "install/InstallBranches.h"
 #include "install/InstallTexts.h"
+#include "install/LobbyPaths.h"
 #include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
-#include "mission/DownLoadMission.h"
+#include "install/RegistryKeyNames.h"
+#include "win32/windows.h"
 
 namespace {
 bool ReadUpdatePaths(char (&szInstallDir)[MAX_PATH], char (&szPackagePath)[MAX_PATH], CRegistryKey& UpdataInfoKey) {
-    char szPath[MAX_PATH] = {};
     char szFileName[MAX_PATH] = {};
-    CRegistryKey GamePlazaKey;
-    GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (!GamePlazaKey.QueryText("Path", szPath) || !ComposePath(szInstallDir, "%s", szPath)) return false;
+    if (!ReadInstallDir(szInstallDir)) return false;
     UpdataInfoKey.Open(HKEY_CURRENT_USER, kUpdataInfoKey, KEY_READ);
     return UpdataInfoKey.QueryText("szFileName", szFileName) &&
-           ComposePath(szPackagePath, "%s\\Download\\%s", szInstallDir, szFileName);
+           ComposeDownloadPath(szPackagePath, szInstallDir, szFileName);
 }
 
 // dwUpdataDay takes dwUpdataDayTemp's value when that holds exactly 4 bytes; otherwise
@@ -33,28 +33,27 @@ void RecordUpdateDay(CRegistryKey& UpdataInfoKey) {
 }
 }  // namespace
 
-void CDownLoadMission::InstallLobbyUpdate(const tagDownLoadRequest* pDownLoadRequest, const char*) {
+void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char*) {
     char szInstallDir[MAX_PATH] = {};
     char szPackagePath[MAX_PATH] = {};
     CRegistryKey UpdataInfoKey;
     if (!ReadUpdatePaths(szInstallDir, szPackagePath, UpdataInfoKey)) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
     tagPackageOutcome outcome = ExtractPackage(szPackagePath, szInstallDir);
     if (!outcome.Whole() && outcome.NothingWritten()) {
-        FailInstallation(pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest);
         return;
     }
     if (outcome.Whole()) RecordUpdateDay(UpdataInfoKey);
     UpdataInfoKey.Close();
-    FinishUpdate();
+    FinishUpdate(InstallWindow);
 }
 
-void CDownLoadMission::FinishUpdate() {
-    KillTimer(IDT_MISSION_1);
-    KillTimer(IDT_MISSION_2);
-    MessageBox(kUpdateFinishedText, nullptr, MB_OK);
+void FinishUpdate(IInstallWindow& InstallWindow) {
+    InstallWindow.KillMissionTimers();
+    InstallWindow.ShowMessageBox(kUpdateFinishedText);
     PostQuitMessage(-1);
     exit(0);
 }

@@ -1,5 +1,6 @@
 #include "lobby/DemoCommand.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
 #include "lobby/Usage.h"
+#include "win32/cp936.h"
 
 namespace lobby {
 
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 // About 1.1 MB a package at this rate: two and a half seconds of visible progress.
 constexpr size_t kBytesPerSecond = 450 * 1024;
-constexpr unsigned kWatchdogMs = 60000;
+constexpr std::chrono::milliseconds kWatchdog{60000};
 constexpr const char* kScreenshotName = "lobby-demo.png";
 constexpr WORD kFirstKind = 101;
 
@@ -93,7 +95,7 @@ void ListInstalled(const fs::path& games) {
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files)
-        std::printf("  %-28s %9ju bytes\n", fs::relative(file, games).string().c_str(),
+        std::printf("  %-28s %9ju bytes\n", qel::EscapeControlBytes(fs::relative(file, games).string()).c_str(),
                     static_cast<uintmax_t>(fs::file_size(file)));
 }
 
@@ -126,8 +128,7 @@ int RunDemo(const CSandbox& sandbox) {
     for (size_t i = 0; i < packages.size(); ++i) {
         const DemoPackage& package = packages[i];
         WORD kind = static_cast<WORD>(kFirstKind + i);
-        watches.emplace_back(DemoRequest(package, sandbox, server.Url(package.fileName), kind),
-                             (sandbox.Downloads() / package.fileName).string());
+        watches.emplace_back(DemoRequest(package, sandbox, server.Url(package.fileName), kind));
         watches.back().Submit(host.Service(), 0, view);
         std::fprintf(stderr, "request %s (kind %u): %s\n", package.fileName.c_str(), kind,
                      watches.back().Running() ? "in a slot" : "dropped, both slots are busy");
@@ -140,13 +141,17 @@ int RunDemo(const CSandbox& sandbox) {
     CMidTransferShot shot(view, (fs::path(StartDirectory()) / kScreenshotName).string());
     CRequestLoop loop(host.MainWindow(), view);
     for (CRequestWatch* watch : running) loop.Watch(*watch);
+    auto line = [&] {
+        std::string text;
+        for (CRequestWatch* watch : running) text += (text.empty() ? "" : "   ") + watch->ProgressText(view);
+        return text;
+    };
+    progress.Follow(view.Window(), line);
     loop.m_AfterMessage = [&] {
-        std::string line;
-        for (CRequestWatch* watch : running) line += (line.empty() ? "" : "   ") + watch->ProgressText(view);
-        progress.Show(line);
+        progress.Show(line());
         shot.Look(running);
     };
-    host.MainWindow().ArmTimeout(kWatchdogMs);
+    host.MainWindow().ArmTimeout(kWatchdog);
     int signal = loop.Run();
     progress.Finish();
     shot.Save();  // a machine too fast for a mid-transfer frame still gets the last one

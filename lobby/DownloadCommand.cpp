@@ -1,10 +1,12 @@
 #include "lobby/DownloadCommand.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "lobby/DownloadTarget.h"
 #include "lobby/InstallPath.h"
 #include "lobby/LobbyHost.h"
 #include "lobby/ProgramDirs.h"
@@ -13,6 +15,7 @@
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
 #include "lobby/Usage.h"
+#include "win32/cp936.h"
 
 namespace lobby {
 
@@ -27,16 +30,19 @@ struct DownloadOptions {
     bool update{false};
     bool holdOnFailure{false};
     long long userData{0};
-    unsigned timeoutMs{0};
+    std::chrono::milliseconds timeout{0};  // 0: none
     std::string screenshot;
 };
 
-unsigned ParseTimeout(const std::string& text) {
+// At most a year, counted in whole milliseconds (rounded up, so a timeout is never shorter).
+std::chrono::milliseconds ParseTimeout(const std::string& text) {
+    constexpr double kLongestSeconds = 31536000;
     char* end = nullptr;
     double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds <= 0 || seconds > 31536000)
+    if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds <= 0)
         throw UsageError("--timeout needs a number of seconds above 0, not \"" + text + "\"");
-    return static_cast<unsigned>(std::ceil(seconds * 1000));
+    if (seconds > kLongestSeconds) throw UsageError("--timeout may be at most 31536000 seconds (a year)");
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
 }
 
 DownloadOptions ParseOptions(const std::vector<std::string>& args) {
@@ -64,7 +70,7 @@ DownloadOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--user-data") {
             options.userData = ParseInteger(arg, value(), 0, 4294967295LL);
         } else if (arg == "--timeout") {
-            options.timeoutMs = ParseTimeout(value());
+            options.timeout = ParseTimeout(value());
         } else if (arg == "--screenshot") {
             options.screenshot = value();
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -77,8 +83,7 @@ DownloadOptions ParseOptions(const std::vector<std::string>& args) {
     }
     if (options.url.empty()) throw UsageError("download needs a URL");
     if (!havePackage) throw UsageError("download needs --package NAME");
-    if (BadPackageName(options.package))
-        throw UsageError("--package must be a file name, not empty and without a \"..\" component");
+    CheckPackageName(options.package);
     if (options.title.empty()) options.title = options.package;
     options.save = options.save.empty() ? StartDirectory() : AbsolutePath(options.save);
     if (!options.screenshot.empty()) {
@@ -96,6 +101,7 @@ tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
     request.cbUpdate = options.update ? 1 : 0;
     FillField(request.szTitle, sizeof request.szTitle, options.title, "--title");
     FillField(request.szPackageFile, sizeof request.szPackageFile, options.package, "--package");
+    CheckPackageFile(request);
     FillField(request.szSavePath, sizeof request.szSavePath, options.save, "--save");
     FillField(request.szDownLoadUrl, sizeof request.szDownLoadUrl, options.url, "URL");
     request.wKindID = static_cast<WORD>(options.kind);
@@ -105,7 +111,8 @@ tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
 
 void SaveScreenshot(const CMissionView& view, const std::string& path) {
     if (path.empty()) return;
-    if (!view.SaveFrame(path)) std::fprintf(stderr, "lobby: no frame of the progress window saved to %s\n", path.c_str());
+    if (!view.SaveFrame(path))
+        std::fprintf(stderr, "lobby: no frame of the progress window saved to %s\n", qel::EscapeControlBytes(path).c_str());
 }
 
 int ExitCodeOf(EOutcome outcome, int signal) {
@@ -133,15 +140,15 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
     CSignalForwarder signals;
     signals.Start(host.MainWindow().GetSafeHwnd());
     CMissionView view(host.MainWindow().GetSafeHwnd());
-    std::string packagePath = (std::filesystem::path(options.save) / options.package).string();
-    CRequestWatch watch(request, packagePath);
+    CRequestWatch watch(request);
     watch.Submit(host.Service(), static_cast<DWORD>(options.userData), view);
 
     int signal = 0;
     if (watch.Running()) {
         CProgressLine progress;
         progress.Show(watch.ProgressText(view));
-        host.MainWindow().ArmTimeout(options.timeoutMs);
+        progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
+        host.MainWindow().ArmTimeout(options.timeout);
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);
         loop.m_AfterMessage = [&] {

@@ -1,5 +1,7 @@
 #include "lobby/LobbyApp.h"
 
+#include <algorithm>
+
 #include "lobby/HostInterface.h"
 #include "lobby/SignalForwarder.h"
 
@@ -15,8 +17,16 @@ BOOL CLobbyMainWnd::CreateHidden() {
     return CreateEx(0, nullptr, "lobby", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr);
 }
 
-void CLobbyMainWnd::ArmTimeout(unsigned milliseconds) {
-    if (milliseconds > 0) SetTimer(kTimeoutTimer, milliseconds, nullptr);
+void CLobbyMainWnd::ArmTimeout(std::chrono::milliseconds timeout) {
+    if (timeout <= std::chrono::milliseconds::zero()) return;
+    m_Deadline = std::chrono::steady_clock::now() + timeout;
+    ArmTimerTowardsDeadline();
+}
+
+void CLobbyMainWnd::ArmTimerTowardsDeadline() {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(m_Deadline - std::chrono::steady_clock::now());
+    long long step = std::min<long long>(left.count(), USER_TIMER_MAXIMUM);
+    SetTimer(kTimeoutTimer, static_cast<UINT>(step), nullptr);
 }
 
 LRESULT CLobbyMainWnd::OnDownLoadFinish(WPARAM wParam, LPARAM) {
@@ -34,6 +44,7 @@ LRESULT CLobbyMainWnd::OnSignal(WPARAM wParam, LPARAM) {
 
 void CLobbyMainWnd::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kTimeoutTimer) return CWnd::OnTimer(nIDEvent);
+    if (std::chrono::steady_clock::now() < m_Deadline) return ArmTimerTowardsDeadline();
     KillTimer(kTimeoutTimer);
     m_bTimedOut = true;
 }

@@ -7,6 +7,7 @@
 // and clears what was collected after every dispatched message.
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "afx/afx.h"
@@ -18,8 +19,10 @@ public:
     static constexpr UINT_PTR kTimeoutTimer = 1;
 
     BOOL CreateHidden();
-    // Starts the timeout timer; 0 starts none.
-    void ArmTimeout(unsigned milliseconds);
+    // Sets m_bTimedOut once the timeout has passed; 0 starts none. A window timer counts at
+    // most USER_TIMER_MAXIMUM milliseconds (under 25 days), so a longer timeout is kept as a
+    // deadline and the timer armed again until it is reached.
+    void ArmTimeout(std::chrono::milliseconds timeout);
 
     std::vector<WORD> m_FinishedKinds;
     bool m_bTimedOut{false};
@@ -30,6 +33,11 @@ protected:
     afx_msg LRESULT OnSignal(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
+
+private:
+    void ArmTimerTowardsDeadline();
+
+    std::chrono::steady_clock::time_point m_Deadline;
 };
 
 class CLobbyApp : public CWinApp {

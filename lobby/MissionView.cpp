@@ -1,14 +1,15 @@
 #include "lobby/MissionView.h"
 
+#include "res/resource.h"
 #include "win32/window_frame.h"
 
 namespace lobby {
 
 namespace {
 // Control ids of the progress window's template.
-constexpr int kCloseButton = 10012;
-constexpr int kCancelButtons[CMissionView::kSlots] = {10010, 3};
-constexpr int kProgressBars[CMissionView::kSlots] = {10000, 10001};
+constexpr int kCloseButton = IDC_CLOSE;
+constexpr int kCancelButtons[CMissionView::kSlots] = {IDC_CANCEL_1, IDC_CANCEL_2};
+constexpr int kProgressBars[CMissionView::kSlots] = {IDC_PROGRESS_1, IDC_PROGRESS_2};
 
 struct Search {
     HWND hOwner;

@@ -14,13 +14,15 @@ namespace lobby {
 namespace {
 
 // Reports a failed registry operation: one line, exit 1. A file that cannot be read is named
-// with its line.
+// with its line, a file that refuses a change (a link at the lock, say) by its name.
 int Fail(const std::string& what, LSTATUS status) {
     if (status == ERROR_BADDB) {
         qel::RegistryStatus check = qel::CheckRegistryFile();
         std::fprintf(stderr, "lobby: %s\n", check.message.empty() ? "the registry file cannot be read" : check.message.c_str());
     } else if (status == ERROR_FILE_NOT_FOUND) {
         std::fprintf(stderr, "lobby: %s: not found\n", what.c_str());
+    } else if (qel::RegistryStatus check = qel::CheckRegistryChange(); !check.message.empty()) {
+        std::fprintf(stderr, "lobby: %s\n", check.message.c_str());
     } else {
         std::fprintf(stderr, "lobby: %s: error %d\n", what.c_str(), static_cast<int>(status));
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "internal/RequestRules.h"
 #include "lobby/Usage.h"
 #include "win32/cp936.h"
 
@@ -18,16 +19,9 @@ void FillField(char* field, size_t width, const std::string& utf8, const std::st
     std::memcpy(field, text.data(), text.size());
 }
 
-bool BadPackageName(const std::string& name) {
-    if (name.empty()) return true;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
+void CheckPackageFile(const tagDownLoadRequest& request) {
+    if (!qel::request::IsSoundPackageFile(request.szPackageFile))
+        throw UsageError("--package must be a file name, not empty and without a \"..\" component");
 }
 
 void CheckTemporaryPathFits(const tagDownLoadRequest& request) {
@@ -37,24 +31,6 @@ void CheckTemporaryPathFits(const tagDownLoadRequest& request) {
                          "-byte temporary path; at most 259 fit");
 }
 
-std::string ShownTitle(const char* cp936Title) {
-    std::string title = cp936Title;
-    const char* text = title.c_str();
-    const char* bracket = qel::MbsStr(text, "[");
-    if (bracket && bracket > text) title.resize(static_cast<size_t>(bracket - text));
-
-    static const std::string marker = [] {
-        std::string cp936;
-        qel::Utf8ToCp936("(即将开放)", cp936);
-        return cp936;
-    }();
-    text = title.c_str();
-    const char* found = qel::MbsStr(text, marker.c_str());
-    if (found && found > text) {
-        const char* parenthesis = qel::MbsChr(text, '(');
-        title.resize(static_cast<size_t>(parenthesis - text));
-    }
-    return qel::Cp936ToUtf8(title);
-}
+std::string ShownTitle(const char* cp936Title) { return qel::Cp936ToUtf8(qel::request::ShownTitle(cp936Title)); }
 
 }  // namespace lobby

@@ -1,6 +1,6 @@
 // The request record's text fields as the host fills them from its command line: UTF-8 in,
-// code page 936 out, checked against the field's width; and the slot title as the progress
-// window shows it (cut before a "[" or before the "(" of a "(即将开放)" marker). Pure functions.
+// code page 936 out, checked against the field's width and the module's own rules
+// (internal/RequestRules.h); and the slot title as the progress window shows it. Pure functions.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,9 @@ namespace lobby {
 // `option` when code page 936 cannot hold the text or it does not fit.
 void FillField(char* field, size_t width, const std::string& utf8, const std::string& option);
 
-// Whether a package name is unusable: empty, or with a ".." component.
-bool BadPackageName(const std::string& name);
+// The module's rule for the package file, checked in code page 936 as the module checks it:
+// not empty and no ".." component. UsageError otherwise.
+void CheckPackageFile(const tagDownLoadRequest& request);
 
 // The invariant the lobby keeps: save path, a separator, the package name and ".DTM" fit a
 // 260-byte path. UsageError otherwise.

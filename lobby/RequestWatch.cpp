@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "lobby/DownloadTarget.h"
 #include "lobby/RequestFields.h"
+#include "win32/cp936.h"
 
 namespace lobby {
 
@@ -36,8 +38,8 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
                         modified.tv_nsec == other.modified.tv_nsec);
 }
 
-CRequestWatch::CRequestWatch(const tagDownLoadRequest& request, std::string packagePath)
-    : m_Request(request), m_strPackagePath(std::move(packagePath)) {}
+CRequestWatch::CRequestWatch(const tagDownLoadRequest& request)
+    : m_Request(request), m_strPackagePath(DownloadTargetPath(request)) {}
 
 void CRequestWatch::Submit(IDownLoadService& service, DWORD dwUserData, const CMissionView& view) {
     bool busyBefore[CMissionView::kSlots];
@@ -66,7 +68,9 @@ void CRequestWatch::End(EOutcome outcome) {
 
 std::string CRequestWatch::ProgressText(const CMissionView& view) const {
     int percent = m_nSlot >= 0 ? view.SlotPercent(m_nSlot) : -1;
-    return ShownTitle(m_Request.szTitle) + " " + std::to_string(percent < 0 ? 0 : percent) + "%";
+    std::string title = qel::EscapeControlBytes(ShownTitle(m_Request.szTitle));
+    if (percent == 100 && view.SlotBusy(m_nSlot)) return title + " installing";
+    return title + " " + std::to_string(percent < 0 ? 0 : percent) + "%";
 }
 
 }  // namespace lobby

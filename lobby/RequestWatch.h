@@ -33,8 +33,8 @@ struct FileIdentity {
 
 class CRequestWatch {
 public:
-    // packagePath: where the download lands, as a POSIX path.
-    CRequestWatch(const tagDownLoadRequest& request, std::string packagePath);
+    // Watches the file the module downloads the request into.
+    explicit CRequestWatch(const tagDownLoadRequest& request);
 
     // Hands the request to the service and finds the slot that took it.
     void Submit(IDownLoadService& service, DWORD dwUserData, const CMissionView& view);
@@ -48,7 +48,7 @@ public:
     EOutcome Outcome() const { return m_Outcome; }
     int Slot() const { return m_nSlot; }
     WORD Kind() const { return m_Request.wKindID; }
-    // "Title 42%" for the progress line.
+    // "Title 42%" for the progress line; "Title installing" while its slot is busy at 100 %.
     std::string ProgressText(const CMissionView& view) const;
 
 private:

@@ -12,6 +12,7 @@
 #include "lobby/RegCommand.h"
 #include "lobby/SignalForwarder.h"
 #include "lobby/Usage.h"
+#include "win32/cp936.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ int main(int argc, char** argv) {
     try {
         return Run(args);
     } catch (const lobby::UsageError& error) {
-        std::fprintf(stderr, "lobby: %s\n%s", error.what(), lobby::UsageText());
+        std::fprintf(stderr, "lobby: %s\n%s", qel::EscapeControlBytes(error.what()).c_str(), lobby::UsageText());
         return lobby::kExitUsage;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "lobby: %s\n", error.what());
+        std::fprintf(stderr, "lobby: %s\n", qel::EscapeControlBytes(error.what()).c_str());
         return lobby::kExitFailed;
     }
 }

@@ -8,12 +8,13 @@
 // Everything runs on the thread that created the window (the lobby's UI thread); workers never
 // touch it. The window holds the sink without owning it, and its workers through plain
 // pointers: a stopped worker is destroyed at the next admission into its slot, or with the
-// window.
+// window. It is the window that the post-download step (install/) concludes a slot through.
 #pragma once
 
 #include "afx/file.h"
 #include "afx/string.h"
 #include "afx/wnd.h"
+#include "install/InstallWindow.h"
 #include "internal/DownLoadMissionSink.h"
 #include "interface/DownLoadRequest.h"
 #include "skin/skin.h"
@@ -25,7 +26,7 @@ class CDownLoadThread;
 #define IDT_MISSION_1 10
 #define IDT_MISSION_2 110
 
-class CDownLoadMission : public CSkinDialogEx {
+class CDownLoadMission : public CSkinDialogEx, public IInstallWindow {
 public:
     explicit CDownLoadMission(IDownLoadMissionSink* pDownLoadMissionSink);
     virtual ~CDownLoadMission();
@@ -45,12 +46,7 @@ public:
     // Forgets the sink, so that no report reaches a service that has gone.
     void DetachMissionSink() { m_pDownLoadMissionSink = nullptr; }
 
-    // The post-download step, called at the end of every tick of a busy slot with the slot's
-    // request copy, the tick's snapshot and the worker's final path. Nothing while the
-    // transfer runs; a finished game package is installed and announced, a lobby update is
-    // installed and the process ends, the lobby installer is started and the process ends; a
-    // failed transfer is released or held as its request says. A failed installation releases
-    // the slot, sets the installation error notice and reports 4. No exception leaves it.
+    // The post-download step (install/ConcludeDownLoad.h) for one of this window's slots.
     void ConcludeDownLoad(const tagDownLoadRequest* pDownLoadRequest, const tagDownLoadStatus* pDownLoadStatus,
                           const char* pszTargetFile);
     // Stops both timers, tells the user to log in again and ends the process.
@@ -89,6 +85,7 @@ private:
     SlotParts Slot1();
     SlotParts Slot2();
 
+    void LoadSkin(bool bDestroyFirst);
     bool ReadSkinName();
     void LoadSkinImages(bool bDestroyFirst);
     bool TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUserData, const tagDownLoadRequest* pDownLoadRequest);
@@ -101,15 +98,15 @@ private:
     void Repaint();
     void PollSlot(SlotParts slot);
 
-    // The branches of ConcludeDownLoad (install/).
-    void InstallGamePackage(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
-    void InstallLobbyUpdate(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
-    void RunLobbyInstaller(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
-    void ReleaseFailedDownLoad(const tagDownLoadRequest* pDownLoadRequest, const char* pszTargetFile);
-    void FailInstallation(const tagDownLoadRequest* pDownLoadRequest);
-    void ReportMissionFinish(int32_t nResult);
+    // IInstallWindow: what the post-download step does to this window.
+    void ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) override;
+    void SetNotice(const char* pszNotice) override;
+    void ReportMissionFinish(int32_t nResult) override;
+    void KillMissionTimers() override;
+    void ShowMessageBox(const char* pszText) override;
 
     HRGN m_hWindowRgn;
+    // Kept as the admission values StartDownLoad is handed: stored per slot, read by nothing.
     DWORD m_dwServiceData1;
     DWORD m_dwUserData1;
     tagDownLoadRequest m_DownLoadRequest1;
@@ -129,6 +126,7 @@ private:
     CDownLoadThread* m_pDownLoadThread2;
     CString m_strTitle1;
     CString m_strTitle2;
+    // Kept as the window's texts: set and cleared with the slots, yet never painted.
     CString m_strStatus1;
     CString m_strStatus2;
     CString m_strNotice;

@@ -28,3 +28,9 @@ void CDownLoadMission::OnPaint() {
     dc.SelectObject(pOldFont);
     font.DeleteObject();
 }
+
+// The whole window, without erasing, painted at once.
+void CDownLoadMission::Repaint() {
+    InvalidateRect(nullptr, FALSE);
+    UpdateWindow();
+}

@@ -24,6 +24,7 @@ void CDownLoadMission::PollSlot(SlotParts slot) {
     slot.ProgressCtrl.SendMessage(PBM_SETPOS, DownLoadStatus.wProgress, 0);
     slot.strTitle = MakeMissionTitle(slot.DownLoadRequest.szTitle);
     slot.strStatus.Format("%s", DownLoadStatus.szStatusText);
+    // Painted before the step: while it installs, the window shows this tick's bar.
     Repaint();
     ConcludeDownLoad(&slot.DownLoadRequest, &DownLoadStatus, slot.pDownLoadThread->m_szTargetFile);
 }

@@ -1,50 +1,19 @@
-// The window's initialisation and its skin: the list file names the skin, and the images of
-// the buttons and the background are found under "skins//" by that name.
+// The window's skin: the list file names the skin, and the images of the buttons and the
+// background are found under "skins//" by that name.
 #include "mission/DownLoadMission.h"
-
-#include "win32/windows.h"
 
 namespace {
 constexpr const char* kSkinListFile = "img/DefaultSkins.ini";
-constexpr COLORREF kBarBackColour = RGB(141, 208, 255);
-constexpr COLORREF kBarColour = RGB(196, 255, 210);
-// The window shows only the band from 50 pixels below its top to 8 pixels above its bottom.
-constexpr int kVisibleBandTop = 50;
-constexpr int kVisibleBandBottomMargin = 8;
 }  // namespace
 
-BOOL CDownLoadMission::OnInitDialog() {
-    CSkinDialog::OnInitDialog();
+void CDownLoadMission::ReloadSkin() { LoadSkin(true); }
 
-    m_btCancel1.ShowWindow(SW_HIDE);
-    m_ProgressCtrl1.ShowWindow(SW_HIDE);
-    m_btCancel2.ShowWindow(SW_HIDE);
-    m_ProgressCtrl2.ShowWindow(SW_HIDE);
-
-    m_ProgressCtrl2.SendMessage(CCM_SETBKCOLOR, 0, kBarBackColour);
-    m_ProgressCtrl2.SendMessage(PBM_SETBARCOLOR, 0, kBarColour);
-    m_ProgressCtrl1.SendMessage(CCM_SETBKCOLOR, 0, kBarBackColour);
-    m_ProgressCtrl1.SendMessage(PBM_SETBARCOLOR, 0, kBarColour);
-
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    m_hWindowRgn = CreateRoundRectRgn(rcClient.left, rcClient.top + kVisibleBandTop, rcClient.right,
-                                      rcClient.bottom - kVisibleBandBottomMargin, 0, 0);
-    SetWindowRgn(m_hWindowRgn, TRUE);
-
-    ReadSkinName();
-    try {
-        LoadSkinImages(false);
-    } catch (...) {
-    }
-    m_SkinListFile.Abort();
-    return TRUE;
-}
-
-void CDownLoadMission::ReloadSkin() {
+// A skin that cannot be loaded leaves the images as they are: a failure here must not escape
+// into the lobby.
+void CDownLoadMission::LoadSkin(bool bDestroyFirst) {
     try {
         ReadSkinName();
-        LoadSkinImages(true);
+        LoadSkinImages(bDestroyFirst);
     } catch (...) {
     }
     m_SkinListFile.Abort();

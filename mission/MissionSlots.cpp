@@ -54,7 +54,8 @@ bool CDownLoadMission::TakeSlot(SlotParts slot, DWORD dwServiceData, DWORD dwUse
     slot.dwUserData = dwUserData;
     slot.wKindID = slot.DownLoadRequest.wKindID;
     slot.pDownLoadThread->m_pDownLoadRequest = &slot.DownLoadRequest;
-    slot.pDownLoadThread->StartThead();
+    // A worker that cannot start reports a failure, which the slot's next tick concludes.
+    slot.pDownLoadThread->StartTransfer();
 
     ShowSlotControls(slot, SW_SHOW);
     SetTimer(slot.nTimerID, 300, nullptr);
@@ -144,10 +145,4 @@ void CDownLoadMission::ClearTexts() {
     m_strTitle2.Empty();
     m_strStatus1.Empty();
     m_strStatus2.Empty();
-}
-
-// The whole window, without erasing, painted at once.
-void CDownLoadMission::Repaint() {
-    InvalidateRect(nullptr, FALSE);
-    UpdateWindow();
 }

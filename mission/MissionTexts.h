@@ -3,4 +3,3 @@
 
 extern const char* const kMissionBusyNotice;      // both slots are busy
 extern const char* const kMissionFinishedNotice;  // a game was downloaded and installed
-extern const char* const kMissionComingSoonMark;  // "(即将开放)" in a title

@@ -8,15 +8,8 @@ namespace qel::package {
 namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
-
-// Bytes of the character at name[i]: 2 for a lead byte, 1 otherwise. The caller has checked
-// that a lead byte is followed by a byte.
-size_t CharLength(std::string_view name, size_t i) {
-    return IsDBCSLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
-}
-
-// Rules 4 to 7: everything up to and including the first occurrence of a ".." step goes.
+// A ".." step inside the name, with either separator on either side: everything up to and
+// including its first occurrence goes, so what is left names a place below the step.
 bool DropThroughParentStep(std::string& name) {
     static constexpr const char* kSteps[] = {"\\..\\", "\\../", "/../", "/..\\"};
     for (const char* step : kSteps) {
@@ -29,8 +22,9 @@ bool DropThroughParentStep(std::string& name) {
     return false;
 }
 
-// Applies the first rule that matches; false when none does.
-bool ApplyOneRule(std::string& name) {
+// Strips one thing that would lead outside the base directory: a drive prefix, a leading
+// separator, a ".." step inside the name or a leading "..\" or "../". False when none is left.
+bool StripOneEscape(std::string& name) {
     if (name.size() >= 2 && name[1] == ':') {
         name.erase(0, 2);
         return true;
@@ -47,31 +41,31 @@ bool ApplyOneRule(std::string& name) {
     return false;
 }
 
-// Every lead byte is followed by a trail byte: a lead byte before a separator, a dot or the
-// end would let the path mapping and this layer split the name differently.
-bool IsWellFormed(std::string_view name) {
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == 0) return false;
-        if (!IsDBCSLeadByte(c)) continue;
-        if (i + 1 >= name.size() || !IsTrailByte(static_cast<unsigned char>(name[i + 1]))) return false;
-        ++i;
-    }
-    return true;
+// A byte below 32: NUL would end the name early, and 1 to 31 are control characters, which a
+// Windows file name cannot hold (on a terminal they could also disguise the name).
+bool HasControlCharacter(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return true;
+    return false;
 }
+
+// Every character is one that code page 936 defines. A lead byte before a separator, a dot or
+// the end is none, and would let the path mapping and this layer split the name differently;
+// a character the path mapping replaced would let two names become one file.
+bool IsWellFormed(std::string_view name) { return qel::IsCp936Text(name); }
 }  // namespace
 
 std::string CleanEntryName(std::string name) {
-    while (ApplyOneRule(name)) {
+    while (StripOneEscape(name)) {
     }
     return name;
 }
 
 bool IsContainedName(std::string_view name) {
-    if (!IsWellFormed(name)) return false;
+    if (HasControlCharacter(name) || !IsWellFormed(name)) return false;
     bool namesSomething = false;
     size_t start = 0;
-    for (size_t i = 0; i <= name.size(); i += (i < name.size() ? CharLength(name, i) : 1)) {
+    for (size_t i = 0; i <= name.size(); i += (i < name.size() ? qel::CharLengthAt(name, i) : 1)) {
         if (i < name.size() && !IsSeparator(name[i])) continue;
         std::string_view component = name.substr(start, i - start);
         if (component == "..") return false;
@@ -107,7 +101,7 @@ size_t DirectoryPartLength(const std::string& name) {
 std::vector<size_t> DirectoryPrefixLengths(const std::string& path) {
     std::vector<size_t> lengths;
     bool inComponent = false;
-    for (size_t i = 0; i < path.size(); i += CharLength(path, i)) {
+    for (size_t i = 0; i < path.size(); i += qel::CharLengthAt(path, i)) {
         if (IsSeparator(path[i])) {
             if (inComponent) lengths.push_back(i);
             inComponent = false;

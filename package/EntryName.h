@@ -9,12 +9,13 @@
 #include <vector>
 
 namespace qel::package {
-// The stored name with the cleaning rules applied until none matches.
+// The stored name with drive prefixes, leading separators and ".." steps stripped until none
+// is left: what remains is written below the base directory.
 std::string CleanEntryName(std::string name);
 
-// Whether an extraction may use the name: every character well formed, no ".." component,
-// and at least one component that is not "." (so the name does not stand for the base
-// directory itself).
+// Whether an extraction may use the name: every character well formed and defined in code
+// page 936, no control character (bytes 1 to 31), no ".." component, and at least one
+// component that is not "." (so the name does not stand for the base directory itself).
 bool IsContainedName(std::string_view name);
 
 // Whether the name stands for the base directory itself: nothing but "." components and

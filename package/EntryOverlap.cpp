@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "package/LocalHeader.h"
+#include "package/SizeArithmetic.h"
 
 namespace qel::package {
 namespace {
@@ -17,8 +17,6 @@ struct Span {
     uint64_t start;
     uint64_t end;
 };
-
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b; }
 
 bool SpanOfCurrent(unzFile archive, PackageStream& stream, std::vector<char>& extra, Span& span) {
     unz_file_info64 info {};

@@ -4,17 +4,17 @@ namespace qel::package {
 namespace {
 constexpr unsigned kZip64Tag = 0x0001;
 constexpr uint64_t kInZip64 = 0xFFFFFFFFu;
+}  // namespace
 
-unsigned Little16(std::string_view bytes, size_t at) {
+unsigned ExtraLittle16(std::string_view bytes, size_t at) {
     return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
 }
-}  // namespace
 
 bool FindExtraBlock(std::string_view field, unsigned tag, std::string_view& data) {
     for (size_t at = 0; at + 4 <= field.size();) {
-        size_t size = Little16(field, at + 2);
+        size_t size = ExtraLittle16(field, at + 2);
         if (at + 4 + size > field.size()) return false;
-        if (Little16(field, at) == tag) {
+        if (ExtraLittle16(field, at) == tag) {
             data = field.substr(at + 4, size);
             return true;
         }
@@ -24,7 +24,7 @@ bool FindExtraBlock(std::string_view field, unsigned tag, std::string_view& data
 }
 
 uint32_t ExtraLittle32(std::string_view bytes, size_t at) {
-    return Little16(bytes, at) | (static_cast<uint32_t>(Little16(bytes, at + 2)) << 16);
+    return ExtraLittle16(bytes, at) | (static_cast<uint32_t>(ExtraLittle16(bytes, at + 2)) << 16);
 }
 
 uint64_t ExtraLittle64(std::string_view bytes, size_t at) {

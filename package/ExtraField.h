@@ -1,5 +1,5 @@
-// Blocks of an entry's extra field: a 2-byte tag, a 2-byte little-endian size and the data.
-// Pure functions; any thread.
+// Blocks of an entry's extra field: a 2-byte tag, a 2-byte little-endian size and the data;
+// and the little-endian numbers of the archive's records. Pure functions; any thread.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@ namespace qel::package {
 // or a block runs past its end.
 bool FindExtraBlock(std::string_view field, unsigned tag, std::string_view& data);
 
+unsigned ExtraLittle16(std::string_view bytes, size_t at);
 uint32_t ExtraLittle32(std::string_view bytes, size_t at);
 uint64_t ExtraLittle64(std::string_view bytes, size_t at);
 

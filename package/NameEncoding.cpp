@@ -59,22 +59,18 @@ bool IsValidUtf8(std::string_view text) {
 
 bool DecodeStoredName(const StoredName& stored, std::string& name) {
     std::string_view utf8;
-    bool isUtf8 = (stored.flags & kFlagUtf8Name) != 0;
-    if (isUtf8) {
+    bool declared = (stored.flags & kFlagUtf8Name) != 0;
+    if (declared) {
         utf8 = stored.bytes;
-    } else if (UnicodePath(stored, utf8)) {
-        isUtf8 = true;
-    } else if (stored.hostSystem == kUnixHost && IsValidUtf8(stored.bytes)) {
-        utf8 = stored.bytes;
-        isUtf8 = true;
+    } else {
+        declared = UnicodePath(stored, utf8);
     }
-    if (!isUtf8) {
-        name.assign(stored.bytes);
+    if (declared) return qel::Utf8ToCp936(utf8, name);
+    // Only a guess: code page 936 bytes may happen to read as UTF-8 too (d1 bd, "呀", is
+    // U+047D). A reading that code page 936 cannot hold was no UTF-8 name.
+    if (stored.hostSystem == kUnixHost && IsValidUtf8(stored.bytes) && qel::Utf8ToCp936(stored.bytes, name))
         return true;
-    }
-    std::string converted;
-    if (!qel::Utf8ToCp936(utf8, converted)) return false;
-    name = std::move(converted);
+    name.assign(stored.bytes);
     return true;
 }
 }  // namespace qel::package

@@ -40,6 +40,17 @@ int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
 // files that an extraction ended before its time left below it. Held until ClosePackage or
 // another SetPackageBaseDir. PKG_ERR_FILE when the directory cannot be opened or locked.
 int LockPackageBaseDir(HPACKAGE hPackage);
+// Whether the package fits the free space of the base directory's file system, asked before
+// the first entry is written: each file entry's size less that of the file it replaces, plus
+// room for nFilesAside entries written aside at once while the files they replace still
+// stand. PKG_OK, PKG_ERR_WRITE when it cannot fit, PKG_ERR_FILE when the base cannot be
+// opened.
+int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside);
+// The most entries, up to nMostFilesAside, that may be written aside at once with the package
+// still fitting, in *pnFilesAside (an extraction runs on no more threads than that): PKG_OK
+// when at least one may (or nMostFilesAside is 0 and the package fits), else what
+// CheckPackageSpace gives.
+int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside);
 int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
 int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
 int ClosePackage(HPACKAGE hPackage);

@@ -76,7 +76,8 @@ int CheckLocalHeader(CPackage& package, const EntryPlacement& placement, const u
     facts.nDataOffset = header.DataOffset(placement.nHeaderOffset);
     package.m_LocalExtra.resize(header.nExtraLength);
     uint64_t extraOffset = facts.nDataOffset - header.nExtraLength;
-    if (package.m_pStream->ReadAt(extraOffset, package.m_LocalExtra.data(), header.nExtraLength) != header.nExtraLength)
+    if (header.nExtraLength > 0 &&
+        package.m_pStream->ReadAt(extraOffset, package.m_LocalExtra.data(), header.nExtraLength) != header.nExtraLength)
         return PKG_ERR_READ;
     return PKG_OK;
 }

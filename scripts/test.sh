@@ -13,9 +13,12 @@ for preset in "${presets[@]}"; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  # A failing test runs once more: a real fault fails both times; an X server that could not be
-  # reached once under load (seen once for a desktop test) does not sink the run.
-  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
+  # Every test once; the desktop tests, which drive an X server and its tools from outside,
+  # run once more when they fail: a real fault fails both times.
+  failed=0
+  ctest --preset "$preset" -j "$jobs" -LE desktop || failed=1
+  ctest --preset "$preset" -j "$jobs" -L desktop --repeat until-pass:2 || failed=1
+  [ "$failed" -eq 0 ]
 done
 if [ "$fuzz" -eq 1 ]; then
   echo "== fuzz =="

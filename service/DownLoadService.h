@@ -30,8 +30,10 @@ public:
     void ForgetMission() { m_pDownLoadMission = nullptr; }
 
 private:
+    // Kept as the first value handed with every request: always 0, and nothing reads it.
     DWORD m_dwServiceData;
     IDownLoadServiceSink* m_pIDownLoadServiceSink;
+    // Kept empty: nothing fills them, and GetDownLoadMissionCount answers the first one's count, 0.
     CArrayTemplate<CDownLoadMission*, CDownLoadMission* const&> m_MissionArray1;
     CArrayTemplate<CDownLoadMission*, CDownLoadMission* const&> m_MissionArray2;
     CDownLoadMission* m_pDownLoadMission;

@@ -4,31 +4,14 @@
 
 #include "afx/extension.h"
 #include "afx/winthread.h"
+#include "internal/RequestRules.h"
 #include "mission/DownLoadMission.h"
 #include "res/resource.h"
 #include "service/DownLoadService.h"
-#include "win32/cp936.h"
 #include "win32/modules.h"
 
 namespace {
 bool IsTerminated(const char* szText, size_t nSize) { return std::memchr(szText, 0, nSize) != nullptr; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Whether a component of the path is "..", stepping over double-byte characters (whose trail
-// byte may be a backslash).
-bool HasParentComponent(const char* pszPath) {
-    const char* pszComponent = pszPath;
-    for (const char* p = pszPath;; ++p) {
-        if (*p == 0 || IsSeparator(*p)) {
-            if (p - pszComponent == 2 && pszComponent[0] == '.' && pszComponent[1] == '.') return true;
-            if (*p == 0) return false;
-            pszComponent = p + 1;
-        } else if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != 0) {
-            ++p;
-        }
-    }
-}
 
 // A record whose texts lack their terminators would be read past its end, and a kind id of
 // 0xFFFF would mark its slot free under a running worker; a package file that is empty or
@@ -39,7 +22,7 @@ bool IsSoundRequest(const tagDownLoadRequest& request) {
            IsTerminated(request.szPackageFile, sizeof(request.szPackageFile)) &&
            IsTerminated(request.szSavePath, sizeof(request.szSavePath)) &&
            IsTerminated(request.szDownLoadUrl, sizeof(request.szDownLoadUrl)) && request.wKindID != 0xFFFF &&
-           request.szPackageFile[0] != 0 && !HasParentComponent(request.szPackageFile);
+           qel::request::IsSoundPackageFile(request.szPackageFile);
 }
 
 // Creates the window's dialog from this module's template, owned by the lobby's main window.

@@ -1,8 +1,8 @@
 // qel-extract PACKAGE DIR: the installation's extraction loop alone (ExtractPackage, on the
-// threads QEL_INSTALL_THREADS gives): DIR is the install directory, locked for the loop, and
-// each entry's results are printed in index order. Exit 0 when every entry gives 0, 1 when
-// one fails or DIR cannot be opened and locked, 2 when the package cannot be opened or the
-// arguments are wrong.
+// threads QEL_INSTALL_THREADS gives): DIR is the install directory, locked for the loop, the
+// package must fit its free space, and each entry's results are printed in index order. Exit 0
+// when every entry gives 0, 1 when one fails, the package does not fit or DIR cannot be opened
+// and locked, 2 when the package cannot be opened or the arguments are wrong.
 #include <cstdio>
 #include <string>
 
@@ -18,9 +18,12 @@ int Usage() {
 // Arguments arrive as UTF-8 from the terminal; the layer takes code page 936.
 bool ToCodePage(const char* argument, std::string& converted) { return qel::Utf8ToCp936(argument, converted); }
 
+// A name for the terminal: UTF-8, its control characters escaped.
+std::string PrintableName(const char* cp936Name) { return qel::EscapeControlBytes(qel::Cp936ToUtf8(cp936Name)); }
+
 void PrintEntry(const tagPackageEntryResult& result) {
     std::printf("entry %d %d %d %s\n", result.nIndex, result.nGetCode, result.nExtractCode,
-                qel::Cp936ToUtf8(result.pszName).c_str());
+                PrintableName(result.pszName).c_str());
 }
 }  // namespace
 
@@ -32,8 +35,12 @@ int main(int argc, char** argv) {
     listener.OnEntry = PrintEntry;
     tagPackageOutcome outcome = ExtractPackage(packagePath.c_str(), baseDir.c_str(), &listener);
     if (!outcome.bOpened) {
-        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", argv[1]);
+        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", qel::EscapeControlBytes(argv[1]).c_str());
         return 2;
+    }
+    if (!outcome.bFits) {
+        std::fprintf(stderr, "qel-extract: %s does not fit the free space of %s\n", argv[1], argv[2]);
+        return 1;
     }
     if (outcome.nCount < 0) {
         std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);

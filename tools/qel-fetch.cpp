@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     SetSignalsBlocked(true);
     auto* pDownLoadThread = new CDownLoadThread;
     pDownLoadThread->m_pDownLoadRequest = &DownLoadRequest;
-    pDownLoadThread->StartThead();
+    pDownLoadThread->StartTransfer();  // a thread that cannot start ends as a failure
     SetSignalsBlocked(false);
 
     CSnapshotPrinter Printer;

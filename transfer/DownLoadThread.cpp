@@ -6,6 +6,7 @@
 #include "transfer/FirstBlock.h"
 #include "win32/cp936.h"
 #include "win32/crt.h"
+#include "win32/disk_space.h"
 #include "win32/files.h"
 
 namespace {
@@ -56,8 +57,8 @@ void CDownLoadThread::ConnectServer() {
     // No reader looks at these while the status is Connecting.
     m_szTempFile[0] = 0;
     m_szTargetFile[0] = 0;
-    m_dwReceived = 0;
-    m_dwTotalSize = 0;
+    m_qwReceived = 0;
+    m_qwTotalSize = 0;
 
     CreateSavePath();
 
@@ -83,19 +84,19 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     UINT uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
     CheckFirstBlock(cbBuffer, uReadCount);
 
-    if (!m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, m_dwTotalSize)) {
+    if (!m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, m_qwTotalSize)) {
         throw DownLoadResult_ConnectFailed;
     }
 
     // A name that does not fit is refused rather than cut: a cut temporary name could be the
     // target's, or another file's.
     char szTargetFile[MAX_PATH];
-    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(m_szTempFile, ".DTM")) {
+    char szTempFile[MAX_PATH];
+    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(szTempFile, ".DTM")) {
         throw DownLoadResult_ConnectFailed;
     }
-    if (!m_TempFile.Open(m_szTempFile, CFile::modeCreate | CFile::modeReadWrite, nullptr)) {
-        throw DownLoadResult_FileFailed;
-    }
+    CreateTempFile(szTempFile);
+    CheckFreeSpace();
     m_TempFile.Write(cbBuffer, uReadCount);
     PublishReceived(uReadCount);
 }
@@ -110,12 +111,13 @@ bool CDownLoadThread::TransferData() {
     }
 
     // The body has ended: move the file into place, replacing an earlier copy in one step, so
-    // that a failed move leaves the old file where it was.
-    m_TempFile.Close();
+    // that a failed move leaves the old file where it was. The file is still held, so the name
+    // moved is this worker's file.
     FormatSavePath(m_szTargetFile, "");
     if (!MoveFileExA(m_szTempFile, m_szTargetFile, MOVEFILE_REPLACE_EXISTING)) {
         throw DownLoadResult_FileFailed;
     }
+    m_TempFile.Close();
     PublishStatus(DownLoadStatus_Finished);
     CloseDownLoad();
     return false;
@@ -127,12 +129,9 @@ void CDownLoadThread::CreateSavePath() {
     // byte, which may be 0x5C, does not.
     char szDirectory[MAX_PATH] = {};
     lstrcpynA(szDirectory, m_pDownLoadRequest->szSavePath, sizeof(szDirectory));
-    for (size_t i = 0; szDirectory[i] != 0; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(szDirectory[i])) && szDirectory[i + 1] != 0) {
-            ++i;
-            continue;
-        }
-        if (szDirectory[i] == '\\' || szDirectory[i] == '/') {
+    const std::string_view directory(szDirectory);
+    for (size_t i = 0; i < directory.size(); i += qel::CharLengthAt(directory, i)) {
+        if (directory[i] == '\\' || directory[i] == '/') {
             char cSeparator = szDirectory[i];
             szDirectory[i] = 0;
             CreateDirectoryA(szDirectory, nullptr);
@@ -140,6 +139,23 @@ void CDownLoadThread::CreateSavePath() {
         }
     }
     CreateDirectoryA(szDirectory, nullptr);
+}
+
+void CDownLoadThread::CreateTempFile(LPCSTR pszTempFile) {
+    // A file that another transfer holds stays unnamed here, so the clean-up never deletes it.
+    if (!m_TempFile.Open(pszTempFile, CFile::modeCreateLocked | CFile::modeReadWrite, nullptr)) {
+        throw DownLoadResult_FileFailed;
+    }
+    lstrcpynA(m_szTempFile, pszTempFile, sizeof(m_szTempFile));
+}
+
+void CDownLoadThread::CheckFreeSpace() {
+    // A body that cannot fit fails now, not once it has filled the disk.
+    ULARGE_INTEGER FreeBytes {};
+    if (!GetDiskFreeSpaceExA(m_pDownLoadRequest->szSavePath, &FreeBytes, nullptr, nullptr) ||
+        m_qwTotalSize > FreeBytes.QuadPart) {
+        throw DownLoadResult_ConnectFailed;
+    }
 }
 
 void CDownLoadThread::CheckResponseStatus() {
@@ -169,7 +185,7 @@ bool CDownLoadThread::FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix)
 void CDownLoadThread::PublishReceived(UINT uReadCount) {
     m_ThreadLock.Lock();
     m_nStatus = DownLoadStatus_Transferring;
-    m_dwReceived += uReadCount;
+    m_qwReceived += uReadCount;
     m_ThreadLock.Unlock();
 }
 
@@ -204,32 +220,37 @@ void CDownLoadThread::ReleaseHttpFile() {
 }
 
 void CDownLoadThread::CloseDownLoad() {
-    m_dwReceived = 0;
-    m_dwTotalSize = 0;
+    m_qwReceived = 0;
+    m_qwTotalSize = 0;
     m_bConnected = false;
     ReleaseHttpFile();
-    if (m_TempFile.m_hFile != CFile::hFileNull) {
-        try {
-            m_TempFile.Close();
-        } catch (CException* pException) {
-            pException->Delete();
-            m_TempFile.Abort();
-        }
+    ReleaseTempFile();
+}
+
+void CDownLoadThread::ReleaseTempFile() {
+    // Deleted while still held, so that the name deleted is never a file that another transfer
+    // has made since. A file moved into place, or never held, is closed already and stays.
+    if (m_TempFile.m_hFile == CFile::hFileNull) {
+        return;
     }
-    if (m_szTempFile[0] != 0) {
-        DeleteFileA(m_szTempFile);
+    DeleteFileA(m_szTempFile);
+    try {
+        m_TempFile.Close();
+    } catch (CException* pException) {
+        pException->Delete();
+        m_TempFile.Abort();
     }
 }
 
 WORD CDownLoadThread::GetProgress() const {
     // Nothing is announced: no percent rather than a division by zero.
-    if (m_dwTotalSize == 0) {
+    if (m_qwTotalSize == 0) {
         return 0;
     }
-    if (m_dwReceived >= m_dwTotalSize) {
+    if (m_qwReceived >= m_qwTotalSize) {
         return 100;
     }
-    return static_cast<WORD>(m_dwReceived * 100 / m_dwTotalSize);
+    return static_cast<WORD>(m_qwReceived * 100 / m_qwTotalSize);
 }
 
 void CDownLoadThread::GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus) {
@@ -261,4 +282,10 @@ void CDownLoadThread::GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus) {
 enDownLoadResult CDownLoadThread::GetDownLoadResult() {
     CThreadLockHandle LockHandle(&m_ThreadLock, true);
     return m_DownLoadResult;
+}
+
+bool CDownLoadThread::StartTransfer() {
+    if (StartThead()) return true;
+    PublishFailure(DownLoadResult_ConnectFailed);
+    return false;
 }

@@ -4,8 +4,14 @@
 // "<save path>\<package file>". It publishes its status and byte count under its lock; any
 // thread may take a snapshot with GetDownLoadStatus.
 //
+// The ".DTM" is always a new file that the worker holds locked while it writes it: a leftover
+// at the name is replaced, a link there is never written through, and a transfer of the same
+// target that holds it already fails this one's first step and keeps its file. A body whose
+// announced length exceeds the save directory's free space fails the first step too. The
+// worker moves or deletes its ".DTM" only while it still holds it.
+//
 // The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
-// unchanged until the thread has ended, then calls StartThead. It ends the worker with
+// unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
 // TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
 // snapshot has said DownLoadStatus_Finished. One worker serves one request once.
 #pragma once
@@ -23,6 +29,9 @@ public:
     CDownLoadThread();
     virtual ~CDownLoadThread();
 
+    // Starts the transfer on its thread. A thread that cannot be started fails the transfer
+    // at once (DownLoadResult_ConnectFailed): its owner sees it as it sees any failure.
+    bool StartTransfer();
     // Fills the caller's record under the lock.
     void GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus);
     // Why the transfer failed (DownLoadResult_None until it has).
@@ -40,6 +49,8 @@ private:
     void OpenAndStoreFirstBlock();
     bool TransferData();
     void CreateSavePath();
+    void CreateTempFile(LPCSTR pszTempFile);
+    void CheckFreeSpace();
     void CheckResponseStatus();
     void CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount);
     bool FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix);
@@ -47,6 +58,7 @@ private:
     void PublishStatus(enDownLoadStatus nStatus);
     void PublishFailure(enDownLoadResult DownLoadResult);
     void ReleaseHttpFile();
+    void ReleaseTempFile();
     WORD GetProgress() const;
 
 protected:
@@ -56,7 +68,7 @@ public:
     tagDownLoadRequest* m_pDownLoadRequest { nullptr };  // the owner's copy, not owned
 
 protected:
-    char m_szTempFile[MAX_PATH] {};
+    char m_szTempFile[MAX_PATH] {};  // set once the worker holds that file
 
 public:
     char m_szTargetFile[MAX_PATH] {};  // set when the body has ended
@@ -66,8 +78,8 @@ protected:
     int32_t m_nStatus { DownLoadStatus_Idle };
     enDownLoadResult m_DownLoadResult { DownLoadResult_None };
     // 64-bit so that a file of 4 GiB or more is counted whole.
-    ULONGLONG m_dwReceived { 0 };
-    ULONGLONG m_dwTotalSize { 0 };
+    ULONGLONG m_qwReceived { 0 };
+    ULONGLONG m_qwTotalSize { 0 };
     CFile m_TempFile;
     CHttpFile* m_pHttpFile { nullptr };
     CInternetSession m_InternetSession;

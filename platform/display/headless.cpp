@@ -1,5 +1,6 @@
-// The headless display's message box: the text goes to standard output, the answer is the
-// box's first button, given before the call returns.
+// The headless display's message box: the text goes to standard error, where a program's
+// messages go (standard output stays the program's own results), and the answer is the box's
+// first button, given before the call returns.
 #include "headless.h"
 
 #include <cstdio>
@@ -12,11 +13,11 @@ int HeadlessBackend::OpenMessageBox(const MessageBoxRequest& box, std::function<
         static std::mutex mutex;
         std::lock_guard lock(mutex);
         if (box.caption.empty()) {
-            std::printf("[message box] %s\n", box.text.c_str());
+            std::fprintf(stderr, "[message box] %s\n", box.text.c_str());
         } else {
-            std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+            std::fprintf(stderr, "[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
         }
-        std::fflush(stdout);
+        std::fflush(stderr);
     }
     answered(box.buttons.empty() ? 0 : box.buttons.front().answer);
     return 0;

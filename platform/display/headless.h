@@ -1,5 +1,5 @@
 // The headless display: a fixed 1280 x 1024 screen, frames kept by the window system alone,
-// message boxes printed to standard output and answered at once. Any thread.
+// message boxes printed to standard error and answered at once. Any thread.
 #pragma once
 
 #include "display/display.h"

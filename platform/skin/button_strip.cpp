@@ -1,5 +1,5 @@
 // Skinned button faces: a state out of a BMP strip, or a plain face.
-#include "skin/button_strip.h"
+#include "button_strip.h"
 
 #include <algorithm>
 

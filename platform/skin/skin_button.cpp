@@ -2,7 +2,7 @@
 #include "skin/skin_button.h"
 
 #include "afx/dc.h"
-#include "skin/button_strip.h"
+#include "button_strip.h"
 
 using qel::skin::ButtonState;
 

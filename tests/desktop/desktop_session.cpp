@@ -40,7 +40,7 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 std::string WhyNoDesktop() {
     const char* underXvfb = std::getenv("QEL_DESKTOP_UNDER_XVFB");
     if (!underXvfb || std::string(underXvfb) != "1")
-        return "the desktop tests run only under xvfb-run (install xvfb, then ctest starts them there)";
+        return "the desktop tests run only on their own Xvfb (install xvfb and xauth, then ctest starts them there)";
     for (const char* tool : {"xdotool", "import", "xprop"}) {
         if (!OnPath(tool)) return std::string("the desktop tests need ") + tool + " (scripts/setup.sh installs it)";
     }

@@ -1,5 +1,5 @@
 // What the desktop tests share: whether they run under Xvfb (ctest starts them through
-// xvfb-run with QEL_DISPLAY=desktop; anywhere else they skip), running the X tools (xdotool,
+// xvfb_session.sh with QEL_DISPLAY=desktop; anywhere else they skip), running the X tools (xdotool,
 // ImageMagick's import, xprop) as helper programs with a watchdog, the screen as a surface,
 // and the native windows of this process that the X server shows.
 #pragma once

@@ -1,8 +1,10 @@
-// One download worker (qel-fetch) under real faults: a full disk (a file-size limit), a save
-// directory it cannot write, a server that resets, stalls, drips or closes early, and a
-// SIGKILL in the middle. Each case shows what was reported and what was kept: an earlier
-// target file whole byte for byte, no ".DTM" left behind.
+// One download worker (qel-fetch) under real faults: a full disk (a file-size limit), a body
+// larger than a small file system, a save directory it cannot write, a server that resets,
+// stalls, drips, closes early or announces far more than any disk holds, a second process
+// fetching the same target, and a SIGKILL in the middle. Each case shows what was reported and
+// what was kept: an earlier target file whole byte for byte, no ".DTM" left behind.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,6 +39,14 @@ protected:
         return Start(QEL_FETCH_PROGRAM, { url, m_save, "pkg.zip" }, faults);
     }
     std::string Target() const { return m_save + "/pkg.zip"; }
+    std::string Temporary() const { return Target() + ".DTM"; }
+    // A fetch from a server that stalls after 100000 bytes, once its ".DTM" holds most of them.
+    ::testing::AssertionResult FetchUntilStalled(FaultServer& stalled, std::unique_ptr<FaultProcess>& fetch) {
+        fetch = Fetch(stalled.Url("/pkg.zip"));
+        return WaitUntil([&] { return fs::exists(Temporary()) && fs::file_size(Temporary()) >= 90000; },
+                         Milliseconds(kWatchdogMs))
+            << "; the transfer never stored 90000 bytes";
+    }
     void ExpectOldTargetKeptAndNoTemporaryFile() {
         EXPECT_EQ(Read(Target()), OldPackage()) << "the earlier target file is damaged";
         EXPECT_EQ(FilesBelow(m_save), std::vector<std::string> { "pkg.zip" });
@@ -96,6 +106,7 @@ TEST_F(DownloadFaults, ServerFaultsEndAsTheirCauseSaysAndKeepTheEarlierFile) {
         { "stalled mid-body", { kBodySize, 40000, End::Stall }, 1000, "failed cause 1" },
         { "reset before the first block is whole", { kBodySize, 1000, End::Reset }, 1000, "failed cause 3" },
         { "never answered", { kBodySize, 0, End::Silent }, 1000, "failed cause 3" },
+        { "a pebibyte announced", { 1ull << 50, 40000, End::Stall }, 1000, "failed cause 3" },
     };
     for (const ServerFaultCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -130,14 +141,12 @@ TEST_F(DownloadFaults, ADripIsNoStall) {
 }
 
 // A process killed outright cannot clean up: at most its ".DTM" stays, the target is the
-// earlier file whole, and the next request of the package truncates the leftover and
-// replaces the target.
+// earlier file whole, and the next request of the package replaces the leftover with a new
+// file and replaces the target.
 TEST_F(DownloadFaults, ASigkillMidDownloadLeavesAtMostTheTemporaryFileAndTheNextRequestReplacesIt) {
     FaultServer stalled({ kBodySize, 100000, End::Stall });
-    auto fetch = Fetch(stalled.Url("/pkg.zip"));
-    std::string temporary = Target() + ".DTM";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(temporary) && fs::file_size(temporary) >= 90000; }, Milliseconds(kWatchdogMs)))
-        << "the transfer never stored 90000 bytes";
+    std::unique_ptr<FaultProcess> fetch;
+    ASSERT_TRUE(FetchUntilStalled(stalled, fetch));
     fetch->Signal(SIGKILL);
     ASSERT_TRUE(fetch->WaitForExit(kWatchdogMs));
     EXPECT_EQ(fetch->TermSignal(), SIGKILL);
@@ -151,5 +160,80 @@ TEST_F(DownloadFaults, ASigkillMidDownloadLeavesAtMostTheTemporaryFileAndTheNext
     EXPECT_EQ(again->ExitCode(), 0) << again->Out() << again->Err();
     EXPECT_TRUE(FileHoldsPattern(Target(), kBodySize / 2)) << "the target is not the new download";
     EXPECT_EQ(FilesBelow(m_save), std::vector<std::string> { "pkg.zip" });
+}
+
+// The first process holds its ".DTM" while it writes: the second fails its first step and
+// neither truncates, writes nor deletes the first one's file.
+TEST_F(DownloadFaults, ASecondProcessFetchingTheSameTargetFailsAndTheFirstKeepsItsFile) {
+    FaultServer stalled({ kBodySize, 100000, End::Stall });
+    std::unique_ptr<FaultProcess> first;
+    ASSERT_TRUE(FetchUntilStalled(stalled, first));
+    std::string temporary = Temporary();
+    struct stat held {};
+    ASSERT_EQ(lstat(temporary.c_str(), &held), 0);
+    std::string heldBytes = Read(temporary);
+
+    FaultServer whole({ kBodySize, kBodySize, End::Complete });
+    auto second = Fetch(whole.Url("/pkg.zip"));
+    ASSERT_TRUE(second->WaitForExit(kWatchdogMs)) << "the second qel-fetch did not end";
+    EXPECT_EQ(second->ExitCode(), 1) << second->Out() << second->Err();
+    EXPECT_EQ(second->LastLine(), "failed cause 3");
+    struct stat after {};
+    ASSERT_EQ(lstat(temporary.c_str(), &after), 0) << "the first transfer's file was deleted";
+    EXPECT_EQ(after.st_ino, held.st_ino) << "the first transfer's file was replaced";
+    EXPECT_TRUE(Read(temporary) == heldBytes) << "the first transfer's file was written";
+    EXPECT_TRUE(first->Running());
+    EXPECT_EQ(Read(Target()), OldPackage());
+
+    stalled.Release();
+    ASSERT_TRUE(first->WaitForExit(kWatchdogMs)) << "the first qel-fetch did not end";
+    EXPECT_EQ(first->LastLine(), "failed cause 1");
+    ExpectOldTargetKeptAndNoTemporaryFile();
+}
+
+struct SmallDiskCase {
+    const char* name;
+    uint64_t bodySize;
+    const char* reported;
+};
+
+// A 1 MiB tmpfs in a mount namespace of its own (a user namespace too, so that no privilege is
+// needed), holding the earlier package: the body must fit beside it, since the earlier copy
+// stays until the move. The script copies what is left on the tmpfs out before the namespace
+// ends.
+TEST_F(DownloadFaults, ABodyLargerThanTheFreeSpaceFailsTheFirstStepAndKeepsTheEarlierFile) {
+    const char* script = R"(mount -t tmpfs -o size=1m tmpfs "$1" || exit 125
+cp "$2" "$1/pkg.zip" || exit 125
+"$3" "$4" "$1" pkg.zip
+status=$?
+ls -A "$1" > "$5/listing"
+cp "$1/pkg.zip" "$5/target"
+exit $status)";
+    const SmallDiskCase rows[] = {
+        { "fits beside the earlier copy", 512 * 1024, "finished 524288" },
+        { "fits the empty file system only", 1000000, "failed cause 3" },
+    };
+    int nRow = 0;
+    for (const SmallDiskCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string small = m_dir / ("small" + std::to_string(nRow));
+        std::string results = m_dir / ("results" + std::to_string(nRow++));
+        fs::create_directories(small);
+        fs::create_directories(results);
+        FaultServer server({ row.bodySize, row.bodySize, End::Complete });
+        FaultProcess fetch({ "unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", small,
+                             Target(), QEL_FETCH_PROGRAM, server.Url("/pkg.zip"), results },
+                           {}, results + "/run");
+        ASSERT_TRUE(fetch.WaitForExit(kWatchdogMs)) << "qel-fetch did not end";
+        if (!fs::exists(results + "/listing"))
+            GTEST_SKIP() << "no tmpfs in a namespace of its own here: " << fetch.Err();
+        EXPECT_EQ(fetch.LastLine(), row.reported) << fetch.Out() << fetch.Err();
+        EXPECT_EQ(Read(results + "/listing"), "pkg.zip\n") << "a .DTM was left behind";
+        if (fetch.ExitCode() == 0) {
+            EXPECT_TRUE(FileHoldsPattern(results + "/target", row.bodySize));
+        } else {
+            EXPECT_EQ(Read(results + "/target"), OldPackage()) << "the earlier target file is damaged";
+        }
+    }
 }
 }  // namespace

@@ -1,15 +1,18 @@
 // The installation's extraction loop (qel-extract) under real faults: a full disk (a
 // file-size limit), an install directory it cannot write, a SIGKILL in the middle of an
-// entry, and a second extraction into the same directory at once. Files of an earlier
+// entry, a second extraction into the same directory at once, and a disk too small for the
+// package. Files of an earlier
 // installation are kept whole byte for byte unless replaced by a whole new entry; no temporary
 // file stays after a failure, nor after the next extraction.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "faults/fault_fixture.h"
+#include "support/child_process.h"
 #include "support/wait.h"
 #include "support/http_server.h"
 #include "support/zip_builder.h"
@@ -148,5 +151,46 @@ TEST_F(ExtractionFaults, ASecondExtractionIntoTheDirectoryWaitsForTheFirst) {
     EXPECT_EQ(second->ExitCode(), 0) << second->Out() << second->Err();
     for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
     EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+}
+// On a file system of 1 MiB (a tmpfs in a mount namespace of its own) that holds an earlier
+// installation of ten files of 60 KiB: ten new files of 60 KiB cannot fit and fail at once,
+// the disk as it was; a reinstall of the ten files, each replaced in turn, needs little and
+// fits. The shell runs on the small disk and reports what it found there.
+const char* const kSmallDiskScript = R"(
+mount -t tmpfs -o size=1048576 qel-small-disk "$1" || exit 125
+echo mounted
+cp -a "$2/." "$1/"
+"$3" "$4" "$1/" > /dev/null 2>&1; echo "large package $?"
+diff -r "$2" "$1" > /dev/null && echo "disk unchanged"
+"$3" "$5" "$1/" > /dev/null 2>&1; echo "reinstall $?"
+diff -r "$6" "$1" > /dev/null && echo "every file replaced"
+)";
+
+TEST_F(ExtractionFaults, APackageTooLargeForTheDiskFailsBeforeAnythingIsWritten) {
+    const std::string disk = m_dir / "disk", seed = m_dir / "seed", replaced = m_dir / "replaced";
+    std::vector<ZipEntry> large, reinstall;
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "f" + std::to_string(i) + ".dat";
+        Write(seed + "/game/" + name, PatternBytes(i, 60 << 10));
+        Write(replaced + "/game/" + name, PatternBytes(100 + i, 60 << 10));
+        reinstall.push_back(FileEntry("game/" + name, PatternBytes(100 + i, 60 << 10)));
+        large.push_back(FileEntry("game/new" + name, PatternBytes(200 + i, 60 << 10)));
+    }
+    fs::create_directories(disk);
+    ASSERT_TRUE(WriteZip(m_dir / "large.zip", large));
+    ASSERT_TRUE(WriteZip(m_dir / "reinstall.zip", reinstall));
+    std::vector<std::string> unshare { "unshare", "--mount", "--propagation", "private" };
+    if (geteuid() != 0) unshare.insert(unshare.begin() + 1, { "--user", "--map-root-user" });
+    std::vector<std::string> argv = unshare;
+    argv.insert(argv.end(), { "sh", "-c", kSmallDiskScript, "sh", disk, seed, QEL_EXTRACT_PROGRAM,
+                              m_dir / "large.zip", m_dir / "reinstall.zip", replaced });
+    ChildResult result = RunChild(argv, {}, "", kWatchdogMs);
+    ASSERT_FALSE(result.timedOut) << "the small disk's shell did not end";
+    if (result.out.rfind("mounted", 0) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted in a namespace of this process's own here: " << result.err;
+    EXPECT_NE(result.out.find("large package 1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("disk unchanged\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("reinstall 0\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("every file replaced\n"), std::string::npos) << result.out;
 }
 }  // namespace

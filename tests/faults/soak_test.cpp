@@ -225,9 +225,12 @@ protected:
         for (int round = 0; (m_tally.requests < count || round % 4 != 0) && !HasFatalFailure(); ++round) Round(round);
     }
 
-    // The figures once the open files have stopped changing (a closed connection's socket
-    // may linger a moment on the server's side) and the threads too.
+    // The figures once the server has made every reply and the open files have stopped
+    // changing. A cancelled slow reply sleeps out its delay, holding its socket, well after
+    // the round ends; how much of that sleep is left when the figures are taken depends on
+    // how fast the machine ran the rounds, so the figures wait for the reply to end.
     ProcessFigures SettledFigures() {
+        EXPECT_TRUE(WaitUntil([&] { return m_server.RepliesInProgress() == 0; })) << "a reply never ended";
         EXPECT_TRUE(WaitUntilSteady([] { return static_cast<uint64_t>(OpenFileCount()); }, Milliseconds(500)));
         return MeasureProcess();
     }
@@ -282,10 +285,8 @@ TEST_F(Soak, RequestsThroughOneServiceAndOneWindowGiveBackWhatTheyTook) {
     EXPECT_EQ(static_cast<int>(g_finished.size()), m_tally.installed);
     EXPECT_EQ(m_server.Requests("/dropped.zip"), 0) << "a dropped request was fetched";
     EXPECT_EQ(CMissionRegistry::All().size(), 1u) << "one service made more than one window";
-    // A leak is growth. Fewer after the run is no fault: under a slow build a connection of the
-    // warm-up can still be closing when the first figures are taken.
-    EXPECT_LE(after.threads, before.threads);
-    EXPECT_LE(after.openFiles, before.openFiles);
+    EXPECT_EQ(after.threads, before.threads);
+    EXPECT_EQ(after.openFiles, before.openFiles);
     // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there;
     // its leak check at exit speaks instead.
     if (!kUnderSanitizer) {

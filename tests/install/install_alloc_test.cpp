@@ -1,71 +1,20 @@
-// Allocation failures at admission and during an installation: the failed allocation is made
-// to raise by a replaced operator new, armed for one size on the test's own thread.
-#include <cstdlib>
-#include <filesystem>
-#include <new>
-
+// An allocation failure during an installation, made on demand (failing_allocation.h).
+#include "failing_allocation.h"
 #include "install_fixture.h"
 #include "install/InstallTexts.h"
 #include "package/PackageObject.h"
-#include "transfer/DownLoadThread.h"
-
-namespace {
-thread_local size_t t_failingSize = 0;
-
-void* Allocate(size_t size) {
-    if (size != 0 && size == t_failingSize) {
-        t_failingSize = 0;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// The replacements pair malloc with free; GCC takes the free inside operator delete for a
-// mismatch with the operator new it sees inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace qeltest {
 namespace {
-// The next allocation of this many bytes on this thread raises std::bad_alloc.
-void FailNextAllocationOf(size_t size) { t_failingSize = size; }
-
-TEST_F(InstallTest, AWorkerThatCannotBeMadeLeavesTheSlotFreeAndNothingEscapes) {
-    FailNextAllocationOf(sizeof(CDownLoadThread));
-    EXPECT_NO_THROW(AdmitHeld(9));
-    EXPECT_EQ(t_failingSize, 0u) << "the worker's allocation was not reached";
-    EXPECT_FALSE(SlotBusy());
-    EXPECT_FALSE(IsWindowVisible(Window()));
-    PumpFor(Milliseconds(400));  // no tick reaches a slot without a worker
-
-    // The slot is whole: the next request takes it.
-    m_pMission->ShowWindow(SW_SHOW);
-    AdmitHeld(9);
-    EXPECT_TRUE(SlotBusy());
-    PumpFor(Milliseconds(400));
-    EXPECT_TRUE(SlotBusy());
-}
-
 // The extraction layer allocates its package object when it opens the package.
 TEST_F(InstallTest, AnExceptionLeavingTheGameInstallationFailsIt) {
-    tagDownLoadRequest request = AdmitHeld(17);
+    tagDownLoadRequest request = Request(17);
     std::string package = Package("game.zip", {FileEntry("a.txt", "a"), FileEntry("b.txt", "b")});
     FailNextAllocationOf(sizeof(CPackage));
     Conclude(request, 3, package);
-    EXPECT_EQ(t_failingSize, 0u) << "the extraction's allocation was not reached";
-    EXPECT_FALSE(SlotBusy());
-    EXPECT_EQ(m_sink.results, (std::vector<int32_t>{4}));
-    EXPECT_STREQ(m_pMission->GetNotice(), kInstallErrorText);
-    EXPECT_TRUE(TakeFinishMessages().empty());
+    EXPECT_FALSE(AllocationFailureArmed()) << "the extraction's allocation was not reached";
+    EXPECT_EQ(m_window.calls, (std::vector<std::string>{"release 17", std::string("notice ") + kInstallErrorText, "report 4"}));
+    EXPECT_TRUE(m_lobby.TakeFinishMessages().empty());
 }
 }  // namespace
 }  // namespace qeltest

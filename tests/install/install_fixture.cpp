@@ -8,6 +8,7 @@
 
 #include "interface/IDownLoadService.h"
 #include "win32/registry.h"
+#include "win32/windows.h"
 
 namespace qeltest {
 const char* const kGamePlaza = "Software\\qelGame\\GamePlaza";
@@ -19,9 +20,13 @@ std::string& RegistryPath() {
     return path;
 }
 
-// Before main: no test thread runs yet, so setenv is safe.
+// Before main: no test thread runs yet, so setenv is safe. The directory goes with the program.
 struct RegistryEnvironment {
     RegistryEnvironment() { UseOwnRegistryFile(); }
+    ~RegistryEnvironment() {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(RegistryPath()).parent_path(), ec);
+    }
 } g_registryEnvironment;
 }  // namespace
 
@@ -61,59 +66,71 @@ bool GetRegistryBytes(const char* key, const char* name, std::string& bytes) {
     return found;
 }
 
-void InstallTest::SetUp() {
-    MissionTest::SetUp();
-    std::filesystem::remove(RegistryFile());
-    m_installDir = (m_dir->path() / "lobby").string();
-    std::filesystem::create_directories(m_installDir + "/Download");
-    SetRegistryText(kGamePlaza, "Path", m_installDir);
+void FakeInstallWindow::ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) {
+    calls.push_back("release " + std::to_string(pDownLoadRequest->wKindID));
+}
 
+void FakeInstallWindow::SetNotice(const char* pszNotice) { calls.push_back(std::string("notice ") + pszNotice); }
+
+void FakeInstallWindow::ReportMissionFinish(int32_t nResult) {
+    calls.push_back("report " + std::to_string(nResult));
+    if (bReportRaises) throw std::runtime_error("the sink failed");
+}
+
+void FakeInstallWindow::KillMissionTimers() { calls.push_back("timers"); }
+
+void FakeInstallWindow::ShowMessageBox(const char* pszText) {
+    calls.push_back(std::string("box ") + pszText);
+    throw ProcessWouldEnd();
+}
+
+LobbyMainWindow::LobbyMainWindow() {
     if (AfxGetThread() == nullptr) m_pOwnThread = new CWinThread();
     m_pPreviousMainWnd = AfxGetThread()->m_pMainWnd;
-    ASSERT_TRUE(m_lobbyWindow.CreateEx(0, "STATIC", "lobby", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-    AfxGetThread()->m_pMainWnd = &m_lobbyWindow;
-    MakeWindow();
+    EXPECT_TRUE(m_window.CreateEx(0, "STATIC", "lobby", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    AfxGetThread()->m_pMainWnd = &m_window;
 }
 
-void InstallTest::TearDown() {
-    if (m_pMission && m_pMission->GetSafeHwnd()) m_pMission->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+LobbyMainWindow::~LobbyMainWindow() {
     AfxGetThread()->m_pMainWnd = m_pPreviousMainWnd;
-    m_lobbyWindow.DestroyWindow();
+    m_window.DestroyWindow();
     delete m_pOwnThread;
-    m_pOwnThread = nullptr;
-    MissionTest::TearDown();
 }
 
-tagDownLoadRequest InstallTest::AdmitHeld(WORD wKindID) {
-    tagDownLoadRequest request{};
-    request.cbHoldOnFailure = 1;
-    std::strcpy(request.szTitle, "Game");
-    std::strcpy(request.szPackageFile, "game.zip");
-    std::strcpy(request.szSavePath, m_dir->path().c_str());
-    std::strcpy(request.szDownLoadUrl, "http://127.0.0.1:1/game.zip");
-    request.wKindID = wKindID;
-    m_pMission->StartDownLoad(0, 0, &request);
-    return request;
-}
-
-void InstallTest::Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile) {
-    tagDownLoadStatus status{};
-    status.nStatus = nStatus;
-    m_pMission->ConcludeDownLoad(&request, &status, targetFile.c_str());
-}
-
-std::vector<WPARAM> InstallTest::TakeFinishMessages() {
+std::vector<WPARAM> LobbyMainWindow::TakeFinishMessages() {
     std::vector<WPARAM> wParams;
     MSG msg;
-    while (PeekMessageA(&msg, m_lobbyWindow.GetSafeHwnd(), WM_DOWNLOAD_FINISH, WM_DOWNLOAD_FINISH, PM_REMOVE)) {
+    while (PeekMessageA(&msg, m_window.GetSafeHwnd(), WM_DOWNLOAD_FINISH, WM_DOWNLOAD_FINISH, PM_REMOVE)) {
         EXPECT_EQ(msg.lParam, 0);
         wParams.push_back(msg.wParam);
     }
     return wParams;
 }
 
+void InstallTest::SetUp() {
+    std::filesystem::remove(RegistryFile());
+    m_installDir = (m_dir.path() / "lobby").string();
+    std::filesystem::create_directories(m_installDir + "/Download");
+    SetRegistryText(kGamePlaza, "Path", m_installDir);
+}
+
+tagDownLoadRequest InstallTest::Request(WORD wKindID) {
+    tagDownLoadRequest request{};
+    std::strcpy(request.szTitle, "Game");
+    std::strcpy(request.szPackageFile, "game.zip");
+    std::strcpy(request.szDownLoadUrl, "http://127.0.0.1:1/game.zip");
+    request.wKindID = wKindID;
+    return request;
+}
+
+void InstallTest::Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile) {
+    tagDownLoadStatus status{};
+    status.nStatus = nStatus;
+    ConcludeDownLoad(m_window, &request, &status, targetFile.c_str());
+}
+
 std::string InstallTest::Package(const std::string& name, const std::vector<ZipEntry>& entries) {
-    std::string path = *m_dir / name;
+    std::string path = m_dir / name;
     EXPECT_TRUE(WriteZip(path, entries));
     return path;
 }

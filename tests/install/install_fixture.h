@@ -1,14 +1,20 @@
-// The mission window of the mission tests, plus what the installation step reads and writes:
-// a registry file of the test's own (QEL_REGISTRY, emptied for every test), the lobby's
-// install directory, a framework thread object whose main window collects posted messages,
-// and zip packages.
+// What the installation step reads and writes, for its tests: a registry file of the test's
+// own (QEL_REGISTRY, emptied for every test), the lobby's install directory that Path names, a
+// framework thread object whose main window collects posted messages, zip packages, and a
+// window that records what the step did to it.
 #pragma once
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../mission/mission_fixture.h"
+#include <gtest/gtest.h>
+
 #include "afx/winthread.h"
+#include "afx/wnd.h"
+#include "install/ConcludeDownLoad.h"
+#include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
 namespace qeltest {
@@ -25,24 +31,52 @@ bool GetRegistryBytes(const char* key, const char* name, std::string& bytes);
 extern const char* const kGamePlaza;  // Software\qelGame\GamePlaza
 extern const char* const kUpdataInfo; // Software\qelGame\UpdataInfo
 
-class InstallTest : public MissionTest {
+// The window as the step sees it: each call as a line ("release 7", "notice TEXT",
+// "report 3", "timers", "box TEXT"), in order. The box stands where the process would end:
+// it raises, so that an update concluded in the test process cannot end it.
+struct FakeInstallWindow : IInstallWindow {
+    struct ProcessWouldEnd : std::runtime_error {
+        ProcessWouldEnd() : std::runtime_error("the update's box: the process would end here") {}
+    };
+
+    void ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) override;
+    void SetNotice(const char* pszNotice) override;
+    void ReportMissionFinish(int32_t nResult) override;
+    void KillMissionTimers() override;
+    void ShowMessageBox(const char* pszText) override;
+
+    std::vector<std::string> calls;
+    bool bReportRaises { false };  // the report raises after it is recorded, as a faulty sink could
+};
+
+// The lobby's main window on this thread's framework thread object, for as long as it lives.
+class LobbyMainWindow {
+public:
+    LobbyMainWindow();
+    ~LobbyMainWindow();
+    // The WM_DOWNLOAD_FINISH messages waiting in its queue (their wParams).
+    std::vector<WPARAM> TakeFinishMessages();
+    HWND Handle() { return m_window.GetSafeHwnd(); }
+
+private:
+    CWinThread* m_pOwnThread { nullptr };
+    CWnd* m_pPreviousMainWnd { nullptr };
+    CWnd m_window;
+};
+
+class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // A request held in the first slot, whose own ticks change nothing (its transfer fails at
-    // once and it is held); the test then calls ConcludeDownLoad with a snapshot of its choice.
-    tagDownLoadRequest AdmitHeld(WORD wKindID);
+    // A request in the state the slot's copy has when the step is called.
+    static tagDownLoadRequest Request(WORD wKindID);
     void Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile = "");
-    bool SlotBusy() const { return ControlVisible(10010); }
-    // The WM_DOWNLOAD_FINISH messages waiting in the main window's queue (their wParams).
-    std::vector<WPARAM> TakeFinishMessages();
     // A package at path holding the entries.
     std::string Package(const std::string& name, const std::vector<ZipEntry>& entries);
 
+    TempDir m_dir;
     std::string m_installDir;  // the lobby's install directory, named by Path
-    CWinThread* m_pOwnThread{nullptr};
-    CWnd* m_pPreviousMainWnd{nullptr};
-    CWnd m_lobbyWindow;
+    FakeInstallWindow m_window;
+    LobbyMainWindow m_lobby;
 };
 }  // namespace qeltest

@@ -1,80 +1,54 @@
 // The lobby's side of an update or installer request, as a program of its own, because those
-// branches end the process: it serves FILE on a local HTTP server, admits one request for it
-// into a mission window (SAVE_DIR, PACKAGE_NAME, cbUpdate UPDATE, wKindID KIND) and pumps
-// messages. The module ends the process with exit code 0; when the step returns instead, the
-// program prints what the sink was told and exits with 3 ("still running"); 2 when nothing
-// happened within 20 seconds.
+// branches end the process: it puts FILE where the transfer would have left it
+// (SAVE_DIR\PACKAGE_NAME, moved there from its ".DTM" as the worker does), then concludes a finished transfer of that request (cbUpdate
+// UPDATE, wKindID KIND) through a window that prints each call. The module ends the process
+// with exit code 0; when the step returns instead, the program prints "still running" and
+// exits with 3.
 //   install_helper FILE SAVE_DIR PACKAGE_NAME UPDATE KIND
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <filesystem>
+#include <string>
 
-#include "afx/winthread.h"
-#include "mission/DownLoadMission.h"
-#include "res/resource.h"
-#include "service/ModuleEntry.h"
+#include "install/ConcludeDownLoad.h"
 #include "support/temp_dir.h"
-#include "support/http_server.h"
-#include "win32/windows.h"
 
 namespace {
-struct PrintingSink : IDownLoadMissionSink {
-    void OnMissionFinish(int32_t nResult, CDownLoadMission*) override {
-        std::printf("sink %d\n", nResult);
+struct PrintingWindow : IInstallWindow {
+    void ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) override { Print("release", pDownLoadRequest->wKindID); }
+    void SetNotice(const char*) override { Print("notice", 0); }
+    void ReportMissionFinish(int32_t nResult) override { Print("report", nResult); }
+    void KillMissionTimers() override { Print("timers", 0); }
+    void ShowMessageBox(const char* pszText) override {
+        std::printf("box %s\n", pszText);
         std::fflush(stdout);
-        results.push_back(nResult);
     }
-    std::vector<int32_t> results;
+    static void Print(const char* call, int value) {
+        std::printf("%s %d\n", call, value);
+        std::fflush(stdout);
+    }
 };
-
-void PumpUntilTold(const PrintingSink& sink, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (sink.results.empty() && std::chrono::steady_clock::now() < deadline) {
-        MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            Sleep(2);
-            continue;
-        }
-        if (!AfxPreTranslateMessage(&msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 || !IsModuleRegistered()) return 64;
-    CWinApp app("QelLobby");
-    CWnd lobby;
-    if (!lobby.CreateEx(0, "STATIC", "lobby", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) return 65;
-    app.m_pMainWnd = &lobby;
-
-    // Left to the end of the process: the module may end it from inside the pump.
-    auto* server = new qeltest::HttpServer();
-    server->Serve("/file", qeltest::HttpReply::Body(qeltest::ReadFileBytes(argv[1])));
-    PrintingSink sink;
-    auto* mission = new CDownLoadMission(&sink);
-    mission->Create(IDD_DOWNLOAD_MISSION, &lobby);
-    mission->ShowWindow(SW_SHOW);
-
+    if (argc != 6) return 64;
     tagDownLoadRequest request{};
     std::strcpy(request.szTitle, "Lobby");
     std::snprintf(request.szSavePath, sizeof(request.szSavePath), "%s", argv[2]);
     std::snprintf(request.szPackageFile, sizeof(request.szPackageFile), "%s", argv[3]);
-    std::snprintf(request.szDownLoadUrl, sizeof(request.szDownLoadUrl), "%s", server->Url("/file").c_str());
     request.cbUpdate = static_cast<BYTE>(std::atoi(argv[4]));
     request.wKindID = static_cast<WORD>(std::atoi(argv[5]));
-    mission->StartDownLoad(0, 0, &request);
+    std::string target = std::string(argv[2]) + "/" + argv[3];
+    qeltest::WriteFileBytes(target + ".DTM", qeltest::ReadFileBytes(argv[1]));
+    std::filesystem::rename(target + ".DTM", target);
 
-    PumpUntilTold(sink, 20000);
-    if (sink.results.empty()) return 2;
-    std::printf("still running, slot %s\n", IsWindowVisible(mission->GetSafeHwnd()) ? "busy" : "released");
+    PrintingWindow window;
+    tagDownLoadStatus status{};
+    status.nStatus = DownLoadStatus_Finished;
+    std::string targetFile = std::string(argv[2]) + "\\" + argv[3];
+    ConcludeDownLoad(window, &request, &status, targetFile.c_str());
+    std::printf("still running\n");
     std::fflush(stdout);
-    mission->DestroyWindow();
-    delete mission;
-    delete server;
     return 3;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "install_fixture.h"
+#include "install/InstallTexts.h"
 #include "support/wait.h"
 
 extern char** environ;
@@ -24,10 +25,8 @@ struct HelperRun {
     std::string output;
 };
 
-// The update notice as the headless box prints it, with the application's name as caption.
-const std::string kUpdateBox =
-    "[message box] QelLobby: \xe4\xb8\x8b\xe8\xbd\xbd\xe6\x9b\xb4\xe6\x96\xb0\xe5\xb7\xb2\xe7\xbb\x8f\xe5\xae\x8c"
-    "\xe6\x88\x90\xef\xbc\x8c\xe8\xaf\xb7\xe9\x87\x8d\xe6\x96\xb0\xe7\x99\xbb\xe9\x99\x86...";
+// The update's end as the helper's window prints it: both timers stopped, then the box.
+const std::string kUpdateBox = std::string("timers 0\nbox ") + kUpdateFinishedText + "\n";
 
 class LobbyProcessTest : public ::testing::Test {
 protected:
@@ -39,10 +38,13 @@ protected:
     }
 
     // Starts the helper (its output to a file) and waits for it with a watchdog.
-    HelperRun Run(const std::string& served, const std::string& packageName, int cbUpdate, int wKindID) {
+    // The transfer's target is SAVE_DIR/packageName; SAVE_DIR is the lobby's Download directory
+    // unless saveDir names another.
+    HelperRun Run(const std::string& served, const std::string& packageName, int cbUpdate, int wKindID,
+                  std::string saveDir = "") {
         HelperRun run;
         std::string outputFile = m_dir / "helper.out";
-        std::string saveDir = m_installDir + "/Download";
+        if (saveDir.empty()) saveDir = m_installDir + "/Download";
         std::string update = std::to_string(cbUpdate), kind = std::to_string(wKindID);
         const char* argv[] = {QEL_INSTALL_HELPER, served.c_str(), saveDir.c_str(), packageName.c_str(),
                               update.c_str(), kind.c_str(), nullptr};
@@ -81,10 +83,12 @@ protected:
         std::memcpy(&value, bytes.data(), 4);
         return true;
     }
-    void ExpectStillRunningWithFour(const HelperRun& run, const char* what) {
+    void ExpectStillRunningWithFour(const HelperRun& run, int wKindID, const char* what) {
         EXPECT_EQ(run.exitCode, 3) << what << "\n" << run.output;
-        EXPECT_NE(run.output.find("sink 4\nstill running, slot released"), std::string::npos) << what << "\n" << run.output;
-        EXPECT_EQ(run.output.find("[message box]"), std::string::npos) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find("release " + std::to_string(wKindID) + "\nnotice 0\nreport 4\nstill running"),
+                  std::string::npos)
+            << what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("box"), std::string::npos) << what << "\n" << run.output;
     }
 
     TempDir m_dir;
@@ -99,7 +103,7 @@ TEST_F(LobbyProcessTest, AnUpdateIsExtractedRecordedAnnouncedAndEndsTheProcessWi
     HelperRun run = Run(served, "update.zip", 1, 5);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(kUpdateBox), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("sink"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("report"), std::string::npos) << run.output;
     EXPECT_EQ(ReadFileBytes(m_installDir + "/lobby.bin"), "new lobby");
     EXPECT_EQ(ReadFileBytes(m_installDir + "/res/skin.ini"), "skin");
     DWORD day = 0;
@@ -169,7 +173,7 @@ TEST_F(LobbyProcessTest, AnUpdateThatWroteNothingKeepsTheProcessRunning) {
         SetRegistryBytes(kUpdataInfo, "dwUpdataDay", 4, Dword(1));
         c.registry();
         HelperRun run = Run(c.served, c.downloadedAs, 1, 5);
-        ExpectStillRunningWithFour(run, c.what);
+        ExpectStillRunningWithFour(run, 5, c.what);
         DWORD day = 0;
         EXPECT_TRUE(UpdataDay(day) && day == 1) << c.what;
         EXPECT_FALSE(fs::exists("/a.txt")) << c.what;
@@ -183,8 +187,45 @@ TEST_F(LobbyProcessTest, TheInstallerIsStartedAndTheProcessEndsWithZero) {
     WriteFileBytes(script, "#!/bin/sh\n# the lobby's installer, standing in\necho ran > '" + marker + "'\n");
     HelperRun run = Run(script, "vevi.exe", 1, 0);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("sink"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("report"), std::string::npos) << run.output;
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the installer did not run";
+}
+
+// A game package may carry a Download/vevi.exe into the install directory. Only an installer
+// that the request itself downloaded there runs: not the planted one, nor one reached through
+// a link at the installer's name.
+TEST_F(LobbyProcessTest, OnlyTheInstallerThatTheTransferDownloadedIsStarted) {
+    auto Installer = [&](const std::string& marker) {
+        return "#!/bin/sh\n# an installer, standing in\necho ran > '" + m_dir / marker + "'\n";
+    };
+    std::string game = m_dir / "served-game.zip";
+    ASSERT_TRUE(WriteZip(game, {FileEntry("Download/vevi.exe", Installer("planted-ran"))}));
+    auto Plant = [&] {
+        HelperRun install = Run(game, "game.zip", 0, 7);
+        EXPECT_NE(install.output.find("release 7\nreport 3\nstill running"), std::string::npos) << install.output;
+        EXPECT_TRUE(fs::exists(m_installDir + "/Download/vevi.exe"));
+    };
+    std::string real = m_dir / "served-installer";
+    WriteFileBytes(real, Installer("real-ran"));
+    std::string elsewhere = m_dir / "elsewhere";
+    fs::create_directory(elsewhere);
+
+    Plant();
+    ExpectStillRunningWithFour(Run(real, "other.exe", 1, 0), 0, "another file downloaded into Download");
+    ExpectStillRunningWithFour(Run(real, "vevi.exe", 1, 0, elsewhere), 0, "vevi.exe downloaded elsewhere");
+    fs::remove(m_installDir + "/Download/vevi.exe");
+    fs::create_symlink(elsewhere + "/vevi.exe", m_installDir + "/Download/vevi.exe");
+    ExpectStillRunningWithFour(Run(real, "vevi.exe", 1, 0, elsewhere), 0, "a link to the downloaded file");
+    EXPECT_FALSE(fs::exists(m_dir / "planted-ran"));
+    EXPECT_FALSE(fs::exists(m_dir / "real-ran"));
+
+    // Downloaded over the planted one, the real installer runs.
+    fs::remove(m_installDir + "/Download/vevi.exe");
+    Plant();
+    HelperRun run = Run(real, "vevi.exe", 1, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "real-ran"); })) << "the real installer did not run";
+    EXPECT_FALSE(fs::exists(m_dir / "planted-ran"));
 }
 
 TEST_F(LobbyProcessTest, AnInstallerThatIsMissingOrCannotStartKeepsTheProcessRunning) {
@@ -207,7 +248,7 @@ TEST_F(LobbyProcessTest, AnInstallerThatIsMissingOrCannotStartKeepsTheProcessRun
     for (const Case& c : cases) {
         fs::remove(m_installDir + "/Download/vevi.exe");
         SetRegistryText(kGamePlaza, "Path", c.path);
-        ExpectStillRunningWithFour(Run(c.served, c.downloadedAs, 1, 0), c.what);
+        ExpectStillRunningWithFour(Run(c.served, c.downloadedAs, 1, 0), 0, c.what);
     }
 }
 }  // namespace

@@ -50,6 +50,8 @@ TEST_F(LobbyDownload, InstallsIntoThePathSetWithReg) {
     // The progress line shows the title as the window cuts it.
     EXPECT_NE(result.err.find("Mahjong 0%\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Mahjong 100%\n"), std::string::npos) << result.err;
+    // Redrawn as the window paints before the installation, while the message loop waits.
+    EXPECT_NE(result.err.find("Mahjong installing\n"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("[new]"), std::string::npos);
     EXPECT_GT(fs::file_size(shot), 0u);
 }
@@ -105,6 +107,22 @@ TEST_F(LobbyDownload, TimeoutCancelsTheTransfer) {
     EXPECT_TRUE(Entries(m_save).empty());
 }
 
+// A timeout past 2^32 milliseconds is kept whole: 4294967.5 s once ended the transfer as
+// "timeout" after 0.2 s.
+TEST_F(LobbyDownload, ALongTimeoutDoesNotWrapRound) {
+    m_server.Serve("/stalled.zip", Stalled());
+    ChildProcess child(Command({"download", m_server.Url("/stalled.zip"), "--package", "stalled.zip", "--save", m_save,
+                                "--timeout", "4294967.5"}),
+                       Environment(), m_dir.path().string());
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_save + "/stalled.zip.DTM") || child.Ended(); })) << child.ErrSoFar();
+    EXPECT_FALSE(WaitUntil([&] { return child.Ended(); }, Milliseconds(1500))) << "lobby ended long before its timeout";
+    child.Signal(SIGTERM);
+    ChildResult result = child.Wait(20000);
+    EXPECT_EQ(result.out, "cancelled\n") << result.err;
+    EXPECT_EQ(result.exitCode, 143);
+}
+
 TEST_F(LobbyDownload, SignalsCancelTheTransfer) {
     m_server.Serve("/stalled.zip", Stalled());
     const struct {
@@ -125,6 +143,49 @@ TEST_F(LobbyDownload, SignalsCancelTheTransfer) {
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_TRUE(Entries(m_save).empty()) << "the .DTM was left behind";
     }
+}
+
+// "\\" in the save directory is a separator to the module: the host watches the file the
+// module wrote, and tells a package that arrived and did not install from a failed download.
+TEST_F(LobbyDownload, TheSaveDirectoryIsReadAsTheModuleReadsIt) {
+    m_server.Serve("/notzip.zip", HttpReply::Generated(50000));
+    SetInstallPath(m_games);
+    ChildResult result =
+        RunLobby({"download", m_server.Url("/notzip.zip"), "--package", "notzip.zip", "--save", m_save + "\\sub"});
+    EXPECT_EQ(result.out, "failed install\n") << result.err;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Entries(m_save), (std::vector<std::string>{"sub"}));
+    EXPECT_EQ(Entries(m_save + "/sub"), (std::vector<std::string>{"notzip.zip"}));
+}
+
+// The title reaches the terminal with its control characters escaped (here one that would set
+// the terminal's own title).
+TEST_F(LobbyDownload, TheProgressLineEscapesControlCharacters) {
+    m_server.Serve("/missing.zip", NotFound());
+    ChildResult result = RunLobby({"download", m_server.Url("/missing.zip"), "--package", "m.zip", "--save", m_save,
+                                   "--title", "Go\x1B]0;x\x07!"});
+    EXPECT_EQ(result.out, "failed download\n") << result.err;
+    EXPECT_NE(result.err.find("Go\\x1b]0;x\\x07! 0%\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x07'), std::string::npos) << result.err;
+}
+
+// A lobby update ends the process as the module ends it: exit 0, no result line, and the
+// notice among the messages on stderr.
+TEST_F(LobbyDownload, AnUpdateEndsWithTheNoticeOnStderrAndNoResultLine) {
+    std::string zip = m_dir / "update.zip";
+    ASSERT_TRUE(WriteZip(zip, {FileEntry("lobby.bin", "new lobby")}));
+    m_server.Serve("/update.zip", HttpReply::Body(ReadFileBytes(zip)));
+    SetInstallPath(m_games);
+    const char* key = "HKCU\\Software\\qelGame\\UpdataInfo";
+    ASSERT_EQ(RunLobby({"reg", "set", key, "szFileName", "update.zip"}).exitCode, 0);
+    ASSERT_EQ(RunLobby({"reg", "set", key, "dwUpdataDayTemp", "20261222", "--dword"}).exitCode, 0);
+    ChildResult result = RunLobby({"download", m_server.Url("/update.zip"), "--package", "update.zip", "--save",
+                                   m_games + "/Download", "--update", "--kind", "5"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("[message box] lobby: "), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFileBytes(m_games + "/lobby.bin"), "new lobby");
 }
 
 TEST_F(LobbyDownload, RelativeInstallPathIsRefused) {

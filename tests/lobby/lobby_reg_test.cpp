@@ -89,6 +89,22 @@ TEST_F(LobbyReg, ExportThenImportElsewhere) {
     EXPECT_EQ(Get("HKCU\\Software\\Elsewhere", "x", 1), "");
 }
 
+// Into the child's stdout, a file the test reads: written through it, not replaced by rename.
+TEST_F(LobbyReg, ExportToStdoutAndALinkAtTheLockNamed) {
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
+    ChildResult exported = RunLobby({"reg", "export", "/dev/stdout", "HKCU\\Software\\qelGame"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_NE(exported.out.find("\"Path\"=\"/games\""), std::string::npos) << exported.out;
+
+    fs::remove(m_registry + ".lock");
+    fs::create_symlink(m_dir / "elsewhere", m_registry + ".lock");
+    ChildResult refused = RunLobby({"reg", "set", kKey, "Path", "/elsewhere"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "lobby: " + m_registry + ".lock: a symbolic link, which the registry does not follow\n");
+    EXPECT_FALSE(fs::exists(m_dir / "elsewhere"));
+    EXPECT_EQ(Get(kKey, "Path"), "/games\n");
+}
+
 TEST_F(LobbyReg, MalformedFilesAreNamedByLineAndLeftAsTheyWere) {
     const std::string broken = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"Path\" \"x\"\r\n";
     WriteFileBytes(m_registry, broken);

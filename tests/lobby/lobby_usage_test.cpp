@@ -38,12 +38,22 @@ TEST_F(LobbyUsage, RefusedBeforeAnythingStarts) {
         {"empty package", {"download", "URL", "--package", ""}, "--package"},
         {"package climbing out", {"download", "URL", "--package", "../g.zip"}, "\"..\""},
         {"package with an inner ..", {"download", "URL", "--package", "a/../../g.zip"}, "\"..\""},
+        // A file name in the save directory, as the module reads it: "\\" and "/" are separators.
+        {"package in a subdirectory", {"download", "URL", "--package", "sub\\g.zip"}, "--package \"sub\\g.zip\""},
+        {"package naming a directory", {"download", "URL", "--package", "sub/"}, "--package \"sub/\""},
+        {"package naming the save directory", {"download", "URL", "--package", "."}, "--package \".\""},
+        {"package naming its parent", {"download", "URL", "--package", ".."}, "--package \"..\""},
+        // In UTF-8 "中" is three bytes: a double-byte walk over them would swallow the "/".
+        {"package climbing out after a Chinese name", {"download", "URL", "--package", "中/../g.zip"}, "\"..\""},
         {"kind 65535", {"download", "URL", "--package", "g.zip", "--kind", "65535"}, "--kind"},
         {"kind not a number", {"download", "URL", "--package", "g.zip", "--kind", "7x"}, "--kind"},
         {"negative user data", {"download", "URL", "--package", "g.zip", "--user-data", "-1"}, "--user-data"},
         {"user data past 32 bits", {"download", "URL", "--package", "g.zip", "--user-data", "4294967296"}, "--user-data"},
         {"zero timeout", {"download", "URL", "--package", "g.zip", "--timeout", "0"}, "--timeout"},
         {"timeout not a number", {"download", "URL", "--package", "g.zip", "--timeout", "soon"}, "--timeout"},
+        {"timeout past a year", {"download", "URL", "--package", "g.zip", "--timeout", "31536000.5"}, "--timeout"},
+        {"control characters in a value", {"download", "URL", "--package", "g.zip", "--kind", "7\x1B[2J"},
+         "not \"7\\x1b[2J\""},
         {"title outside code page 936", {"download", "URL", "--package", "g.zip", "--title", "caf\xC3\xA9 \xF0\x9F\x8E\xB2"}, "code page 936"},
         {"title too long", {"download", "URL", "--package", "g.zip", "--title", longTitle}, "--title"},
         {"temporary path too long", {"download", "URL", "--package", longName, "--title", "t", "--save", "SAVE"}, "temporary path"},
@@ -65,6 +75,7 @@ TEST_F(LobbyUsage, RefusedBeforeAnythingStarts) {
         EXPECT_EQ(first.rfind("lobby: ", 0), 0u) << first;
         EXPECT_NE(first.find(c.complaint), std::string::npos) << first;
         EXPECT_NE(result.err.find("usage:"), std::string::npos);
+        EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a control character reached the terminal";
     }
     EXPECT_EQ(m_server.Requests("/game.zip"), 0);
     EXPECT_TRUE(Entries(m_save).empty());
@@ -81,6 +92,12 @@ TEST_F(LobbyUsage, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_NE(version.out.find("OriginalFilename \"qelTransfers.dll\""), std::string::npos) << version.out;
     EXPECT_NE(version.out.find("FileDescription  \"游戏下载与安装模块\""), std::string::npos) << version.out;
+    // The block's numbers and texts carry the project's version.
+    const std::string project = QEL_PROJECT_VERSION;
+    for (const char* line : {"FileVersion      ", "ProductVersion   "}) {
+        EXPECT_NE(version.out.find(line + project), std::string::npos) << version.out;
+        EXPECT_NE(version.out.find(line + ("\"" + project)), std::string::npos) << version.out;
+    }
 }
 
 }  // namespace

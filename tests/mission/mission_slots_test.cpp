@@ -1,6 +1,8 @@
 // The slots through the window's own buttons, timers and commands: real clicks on each cancel
 // button, release by kind id, admission into a freed first slot, OnCancel with nothing
 // admitted, and ticks that must change nothing.
+#include <pthread.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -29,9 +31,9 @@ protected:
         MissionTest::TearDown();
     }
     // A transfer that the server holds mid-body, so that its ".DTM" stays until it is stopped.
-    tagDownLoadRequest Admit(const char* name, WORD wKindID) {
+    tagDownLoadRequest Admit(const char* name, WORD wKindID, BYTE cbHoldOnFailure = 1) {
         tagDownLoadRequest request{};
-        request.cbHoldOnFailure = 1;
+        request.cbHoldOnFailure = cbHoldOnFailure;
         std::strcpy(request.szTitle, name);
         std::snprintf(request.szPackageFile, sizeof(request.szPackageFile), "%s.zip", name);
         std::strcpy(request.szSavePath, m_dir->path().c_str());
@@ -48,6 +50,44 @@ protected:
 
     HttpServer m_server;
 };
+
+// While it lives, no thread of this process can start: the default stack it asks for is
+// larger than any address space.
+class ThreadsCannotStart {
+public:
+    ThreadsCannotStart() {
+        EXPECT_EQ(pthread_getattr_default_np(&m_previous), 0);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        EXPECT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 47), 0);
+        EXPECT_EQ(pthread_setattr_default_np(&huge), 0);
+        pthread_attr_destroy(&huge);
+    }
+    ~ThreadsCannotStart() {
+        pthread_setattr_default_np(&m_previous);
+        pthread_attr_destroy(&m_previous);
+    }
+
+private:
+    pthread_attr_t m_previous;
+};
+
+// The server would hold a started transfer mid-body: only a worker that never started fails.
+TEST_F(MissionSlotsTest, AWorkerThatCannotStartIsAFailedTransferReleasedOrHeld) {
+    {
+        ThreadsCannotStart noThreads;
+        Admit("one", 1, 0);
+        Admit("two", 2);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !m_sink.results.empty(); })) << "the unheld slot was never released";
+    EXPECT_FALSE(ControlVisible(IDC_CANCEL_1));
+    PumpFor(Milliseconds(700));
+    EXPECT_EQ(m_sink.results, (std::vector<int32_t>{4}));
+    EXPECT_TRUE(ControlVisible(IDC_CANCEL_2)) << "the held failure stays on show";
+    EXPECT_EQ(SendMessageA(Control(IDC_PROGRESS_2), PBM_GETPOS, 0, 0), 0);
+    EXPECT_FALSE(fs::exists(Temporary("one")));
+    EXPECT_FALSE(fs::exists(Temporary("two")));
+}
 
 TEST_F(MissionSlotsTest, EachCancelButtonClickedStopsItsOwnSlotOnly) {
     struct Order {

@@ -61,6 +61,15 @@ TEST(EntryName, ContainmentBelowBase) {
         {"\x81/..", false},           // a lead byte before "/" is not a character
         {"abc\x81", false},           // nor before the end
         {"\x81.", false},
+        // Control characters, which no Windows file name holds; a space is none.
+        {"a\x01", false},
+        {"a\x1B[31m.txt", false},
+        {"dir\x1F/f", false},
+        {" a ~!", true},
+        // Characters that code page 936 does not define, and the user-defined ones it does.
+        {"\xA2\xAB.txt", false},
+        {"a\xFF", false},
+        {"\xAA\xA1\xFE\xFE\xA7\xA0", true},
     };
     for (const ContainedCase& c : cases) EXPECT_EQ(IsContainedName(c.name), c.contained) << c.name;
 }

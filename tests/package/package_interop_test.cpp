@@ -169,7 +169,10 @@ TEST_F(PackageTest, NamesByHostAndUnicodePathField) {
     const NameCase cases[] = {
         {"unix host, utf-8 bytes", "a" + utf8, 0x0314, "", "a" + cp936},
         {"unix host, code page 936 bytes", "b" + other, 0x0314, "", "b" + other},
-        {"unix host, utf-8 outside code page 936", "\xF0\x9F\x98\x80.txt", 0x0314, "", ""},
+        // No UTF-8 name after all: the same bytes as code page 936 are "馃榾.txt" and "呀.txt".
+        {"unix host, utf-8 reading outside code page 936", "\xF0\x9F\x98\x80.txt", 0x0314, "",
+         "\xF0\x9F\x98\x80.txt"},
+        {"unix host, code page 936 bytes that read as utf-8", "\xD1\xBD.txt", 0x0314, "", "\xD1\xBD.txt"},
         {"dos host, utf-8 bytes stay as stored", "d" + utf8, 0x0014, "", "d" + utf8},
         {"ntfs host, utf-8 bytes stay as stored", "n" + utf8, 0x0B14, "", "n" + utf8},
         {"dos host, unicode path field", "ZW~1.TXT", 0x0014, UnicodePath("ZW~1.TXT", "f" + utf8), "f" + cp936},

@@ -86,6 +86,55 @@ TEST_F(PackageTest, UnrepresentableUtf8NamesAreRefused) {
     EXPECT_FALSE(fs::exists(m_base));
 }
 
+// A name that no Windows file name can hold (a control character), or with a character that
+// code page 936 does not define, is refused whole: never written under a replaced name.
+TEST_F(PackageTest, NamesWithControlOrUndefinedCharactersAreRefused) {
+    const struct {
+        const char* label;
+        std::string stored;
+        uint16_t versionMadeBy;
+    } cases[] = {
+        {"escape sequence", "a\x1B[2Jb.txt", 0x0014},
+        {"tab in a directory", "dir\t/f.txt", 0x0314},
+        {"newline", "x\ny.txt", 0x0314},
+        {"byte 1", "\x01", 0x0014},
+        {"undefined pair", "\xA2\xAB.txt", 0x0014},
+        {"undefined byte", "\xFF.txt", 0x0014},
+        {"unix name that reads as neither", "x\xE1\x81\x81", 0x0314},  // U+1041; or a lone lead byte
+    };
+    std::vector<RawEntry> entries;
+    for (const auto& c : cases) {
+        entries.push_back(StoredEntry(c.stored, c.label));
+        entries.back().versionMadeBy = c.versionMadeBy;
+    }
+    auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << cases[i].label;
+        EXPECT_EQ(outcomes[i].extractCode, PKG_ERR_FILE) << cases[i].label;
+    }
+    EXPECT_FALSE(fs::exists(m_base));
+}
+
+// The user-defined characters of code page 936 are characters of their own: entries whose
+// names differ only there become files of their own.
+TEST_F(PackageTest, UserDefinedCharactersKeepNamesApart) {
+    RawEntry first = StoredEntry("\xAA\xA1.txt", "first");
+    RawEntry second = StoredEntry("\xAA\xA2.txt", "second");
+    RawEntry third = StoredEntry("\xA1\x40\\\xFE\xFE.txt", "third");
+    for (RawEntry* entry : {&first, &second, &third}) {
+        entry->versionMadeBy = 0x0014;
+        entry->externalAttributes = 0x20;
+    }
+    auto outcomes = ExtractAll(RawArchive(BuildZip({first, second, third})));
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, PKG_OK) << outcome.name;
+    EXPECT_EQ(Read(Base("\uE000.txt")), "first");
+    EXPECT_EQ(Read(Base("\uE001.txt")), "second");
+    EXPECT_EQ(Read(Base("\uE4C6/\uE4C5.txt")), "third");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 // Each broken entry fails, leaves the existing file of its name as it was and no temporary
 // file; the package stays usable for the entries after it.
 TEST_F(PackageTest, BrokenEntriesKeepExistingFiles) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "afx/extension.h"
-#include "res/MissionLayout.h"
+#include "res/resource.h"
 #include "service/ModuleEntry.h"
 #include "win32/dialog_template.h"
 #include "win32/resources.h"
@@ -64,24 +64,31 @@ TEST(ModuleResources, TheMissionTemplateMakesItsWindowWithEveryControlInItsPlace
     EXPECT_STREQ(font.lfFaceName, qel::kSongFace);
     EXPECT_EQ(font.lfHeight, -12);
 
+    // Each origin and size is mapped on its own, rounded: 273 x 73 units at 6 x 12 pixels a
+    // base unit are 410 x 110 pixels.
+    struct ExpectedControl {
+        int id;
+        RECT rect;
+    };
+    const ExpectedControl expectedControls[] = {
+        {IDC_CANCEL_1, {410, 110, 460, 131}}, {IDC_CANCEL_2, {410, 134, 458, 155}},
+        {IDC_PROGRESS_2, {107, 135, 394, 149}}, {IDC_CLOSE, {410, 165, 491, 186}},
+        {IDC_PROGRESS_1, {107, 113, 394, 128}}, {IDC_MIN, {464, 53, 485, 83}},
+    };
     HWND control = GetWindow(window, GW_CHILD);
-    for (const MissionControlPlace& place : kMissionControls) {
-        SCOPED_TRACE(place.id);
+    for (const ExpectedControl& expected : expectedControls) {
+        SCOPED_TRACE(expected.id);
         ASSERT_NE(control, nullptr) << "fewer controls than the template's";
-        EXPECT_EQ(GetDlgCtrlID(control), place.id);
-        // Origin and size are mapped to pixels each on its own, as the dialog manager does.
-        RECT mapped { place.x, place.y, place.cx, place.cy };
-        MapDialogRect(window, &mapped);
-        RECT expected { mapped.left, mapped.top, mapped.left + mapped.right, mapped.top + mapped.bottom };
+        EXPECT_EQ(GetDlgCtrlID(control), expected.id);
         RECT actual = RectInParent(control);
-        EXPECT_TRUE(EqualRect(&actual, &expected))
+        EXPECT_TRUE(EqualRect(&actual, &expected.rect))
             << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom;
-        bool bar = place.id == IDC_PROGRESS_1 || place.id == IDC_PROGRESS_2;
+        bool bar = expected.id == IDC_PROGRESS_1 || expected.id == IDC_PROGRESS_2;
         char cls[32] {};
         GetClassNameA(control, cls, sizeof cls);
         EXPECT_STREQ(cls, bar ? PROGRESS_CLASSA : "Button");
         EXPECT_EQ((GetWindowLongA(control, GWL_EXSTYLE) & WS_EX_STATICEDGE) != 0, bar);
-        EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) == 0, place.id == IDC_CANCEL_1);
+        EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) == 0, expected.id == IDC_CANCEL_1);
         control = GetWindow(control, GW_HWNDNEXT);
     }
     EXPECT_EQ(control, nullptr) << "more controls than the template's";

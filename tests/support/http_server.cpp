@@ -85,6 +85,14 @@ struct HttpServer::State {
     std::map<std::string, HttpReply> replies;
     std::map<std::string, int> requests;
     std::map<std::string, std::shared_ptr<std::atomic<uint64_t>>> sent;
+    std::atomic<int> inProgress { 0 };
+
+    // Counts a reply in progress while any copy of the token lives: the handler holds it, and
+    // the body's provider while the server keeps it.
+    std::shared_ptr<void> ReplyToken() {
+        ++inProgress;
+        return std::shared_ptr<void>(nullptr, [this](void*) { --inProgress; });
+    }
 
     void WaitForRelease() {
         std::unique_lock lock(mutex);
@@ -106,6 +114,7 @@ struct HttpServer::State {
 
 
 void HttpServer::State::Handle(const httplib::Request& request, httplib::Response& response) {
+    std::shared_ptr<void> token = ReplyToken();
     HttpReply reply;
     std::shared_ptr<std::atomic<uint64_t>> counter;
     {
@@ -137,13 +146,13 @@ void HttpServer::State::Handle(const httplib::Request& request, httplib::Respons
     if (shared->withContentLength) {
         response.set_content_provider(
             size, "application/octet-stream",
-            [this, shared, counter](size_t offset, size_t, httplib::DataSink& sink) {
+            [this, shared, counter, token](size_t offset, size_t, httplib::DataSink& sink) {
                 return SendPiece(*shared, *counter, offset, sink);
             });
     } else {
         response.set_chunked_content_provider(
             "application/octet-stream",
-            [this, shared, counter, size](size_t offset, httplib::DataSink& sink) {
+            [this, shared, counter, size, token](size_t offset, httplib::DataSink& sink) {
                 if (offset >= size) {
                     sink.done();
                     return true;
@@ -247,5 +256,8 @@ uint64_t HttpServer::BytesSent(const std::string& path) const {
     std::lock_guard guard(m_state->mutex);
     auto found = m_state->sent.find(path);
     return found == m_state->sent.end() ? 0 : found->second->load();
+}
+int HttpServer::RepliesInProgress() const {
+    return m_state->inProgress.load();
 }
 }  // namespace qeltest

@@ -77,6 +77,9 @@ public:
     int Requests(const std::string& path) const;
     // Body bytes handed to the network for path so far.
     uint64_t BytesSent(const std::string& path) const;
+    // Replies being made now: from the request's arrival until its body has been sent or
+    // given up (a reply may outlive its client, as a slow one sleeps through a cancel).
+    int RepliesInProgress() const;
 
 private:
     struct State;

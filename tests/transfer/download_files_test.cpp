@@ -17,7 +17,7 @@ protected:
     const std::string m_package = PatternBytes(0, 3 * 4096 + 77);
 };
 
-TEST_F(DownLoadFiles, AnEarlierTemporaryFileIsRewrittenAndAnEarlierTargetReplaced) {
+TEST_F(DownLoadFiles, AnEarlierTemporaryFileAndAnEarlierTargetAreReplaced) {
     Request("/package");
     WriteFileBytes(Temp(), std::string(100000, 'T'));
     WriteFileBytes(Target(), std::string(200000, 'O'));
@@ -59,14 +59,34 @@ TEST_F(DownLoadFiles, AReadOnlyTargetIsNotReplaced) {
     EXPECT_FALSE(fs::exists(Temp()));
 }
 
+// What stands at the temporary name and may not be removed fails the connection and stays.
 TEST_F(DownLoadFiles, ATemporaryFileThatCannotBeCreatedFailsTheConnection) {
     Request("/package");
-    fs::create_directory(Temp());
-    DownLoadOutcome outcome = Run();
-    EXPECT_EQ(outcome.nStatus, DownLoadStatus_Failed);
-    EXPECT_EQ(outcome.result, DownLoadResult_ConnectFailed);
-    EXPECT_TRUE(fs::is_directory(Temp()));
-    EXPECT_FALSE(fs::exists(Target()));
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& path);
+        bool (*kept)(const std::string& path);
+    };
+    const Case rows[] = {
+        { "a directory", [](const std::string& path) { fs::create_directory(path); },
+          [](const std::string& path) { return fs::is_directory(path); } },
+        { "a read-only file",
+          [](const std::string& path) {
+              WriteFileBytes(path, "read-only");
+              chmod(path.c_str(), 0444);
+          },
+          [](const std::string& path) { return ReadFileBytes(path) == "read-only"; } },
+    };
+    for (const Case& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.plant(Temp());
+        DownLoadOutcome outcome = Run();
+        EXPECT_EQ(outcome.nStatus, DownLoadStatus_Failed);
+        EXPECT_EQ(outcome.result, DownLoadResult_ConnectFailed);
+        EXPECT_TRUE(row.kept(Temp()));
+        EXPECT_FALSE(fs::exists(Target()));
+        fs::remove(Temp());
+    }
 }
 
 TEST_F(DownLoadFiles, APathThatDoesNotFitIsRefusedNotCut) {

@@ -12,11 +12,11 @@
 namespace qeltest {
 using namespace std::chrono_literals;
 
-void CProbedDownLoadThread::SetCounters(int32_t nStatus, ULONGLONG dwReceived, ULONGLONG dwTotalSize) {
+void CProbedDownLoadThread::SetCounters(int32_t nStatus, ULONGLONG qwReceived, ULONGLONG qwTotalSize) {
     CThreadLockHandle handle(&m_ThreadLock, true);
     m_nStatus = nStatus;
-    m_dwReceived = dwReceived;
-    m_dwTotalSize = dwTotalSize;
+    m_qwReceived = qwReceived;
+    m_qwTotalSize = qwTotalSize;
 }
 
 bool CProbedDownLoadThread::OnThreadRunEvent() {

@@ -25,7 +25,7 @@ public:
     std::atomic<int> m_nHooks { 0 };
     std::atomic<pid_t> m_tid { 0 };
 
-    void SetCounters(int32_t nStatus, ULONGLONG dwReceived, ULONGLONG dwTotalSize);
+    void SetCounters(int32_t nStatus, ULONGLONG qwReceived, ULONGLONG qwTotalSize);
 
 protected:
     bool OnThreadRunEvent() override;

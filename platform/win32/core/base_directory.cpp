@@ -52,10 +52,11 @@ BOOL BaseDirectory::Lock() const {
     return TRUE;
 }
 
-BOOL BaseDirectory::GetFreeSpace(ULONGLONG& bytes) const {
+BOOL BaseDirectory::GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const {
     struct statvfs info {};
     if (::fstatvfs(m_fd, &info) != 0) return FailWithErrno(errno);
     bytes = static_cast<ULONGLONG>(info.f_bavail) * info.f_frsize;
+    clusterSize = static_cast<DWORD>(info.f_frsize);
     return TRUE;
 }
 }  // namespace qel

@@ -85,6 +85,18 @@ DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
     return FILE_ATTRIBUTE_ARCHIVE | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
 }
 
+BOOL BaseDirectory::GetFileSizeAndLinks(LPCSTR lpRelativePath, ULONGLONG& size, DWORD& linkCount) const {
+    Descriptor parent;
+    std::string leaf;
+    if (!ParentBeneath(m_fd, lpRelativePath, parent, leaf)) return FALSE;
+    struct stat st;
+    if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
+    if (!S_ISREG(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED);
+    size = static_cast<ULONGLONG>(st.st_size);
+    linkCount = static_cast<DWORD>(st.st_nlink);
+    return TRUE;
+}
+
 // The checks of MoveFileExA with MOVEFILE_REPLACE_EXISTING, made on the target's directory.
 // The share table is held for its own checks alone, not for the stats or the rename: the
 // extraction's threads rename side by side, and each only ever moves a file of its own over a

@@ -3,7 +3,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "cp936_user_areas.h"
 
 BOOL WINAPI IsDBCSLeadByte(BYTE testChar) { return testChar >= 0x81 && testChar <= 0xFE; }
 
@@ -103,6 +106,10 @@ unsigned char* _mbsrchr(const unsigned char* str, unsigned int c) {
 }
 
 namespace qel {
+size_t CharLengthAt(std::string_view text, size_t at) {
+    return (IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size()) ? 2 : 1;
+}
+
 const char* MbsStr(const char* str, const char* sub) {
     return reinterpret_cast<const char*>(
         _mbsstr(reinterpret_cast<const unsigned char*>(str), reinterpret_cast<const unsigned char*>(sub)));
@@ -134,6 +141,7 @@ std::string Cp936ToUtf8(std::string_view text) {
         // An undefined character is replaced whole, counted as the searches count it: a lead
         // byte takes the byte after it, so a '\' or '/' there never turns into a separator.
         return converter.Convert(text, out, [](const unsigned char* at, size_t left, std::string& sink) -> size_t {
+            if (size_t taken = AppendUserAreaAsUtf8(at, left, sink)) return taken;
             sink += "\xEF\xBF\xBD";
             return (left >= 2 && CharLength(at) == 2) ? 2 : 1;
         });
@@ -149,10 +157,34 @@ bool Utf8ToCp936(std::string_view text, std::string& out) {
     std::string converted;
     converted.reserve(text.size());
     bool ok = WithConverter(true, [&](Converter& converter) {
-        return converter.Convert(text, converted, [](const unsigned char*, size_t, std::string&) -> size_t { return 0; });
+        return converter.Convert(text, converted, AppendUserAreaAsCp936);
     });
     if (!ok) return false;
     out = std::move(converted);
     return true;
+}
+
+bool IsCp936Text(std::string_view text) {
+    if (IsAscii(text)) return true;
+    std::string converted;
+    return WithConverter(false, [&](Converter& converter) {
+        return converter.Convert(text, converted, AppendUserAreaAsUtf8);
+    });
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof(escaped), "\\x%02x", byte);
+        out += escaped;
+    }
+    return out;
 }
 }  // namespace qel

@@ -15,6 +15,8 @@
 #include "file_handle.h"
 #include "win32/paths.h"
 #include "win32/time.h"
+#include "name_itself.h"
+#include "win32/file_information.h"
 
 namespace {
 constexpr const char* kDosAttributeName = "user.DOSATTRIB";
@@ -182,6 +184,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
     std::string path;
     if (!qel::MapPath(lpFileName, path)) return INVALID_HANDLE_VALUE;
+    if (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT)
+        return qel::OpenNameItself(path, dwDesiredAccess, dwShareMode, dwCreationDisposition);
     qel::ShareTableLock lock;
     OpenResult opened;
     if (!OpenForDisposition(path, dwDesiredAccess, dwCreationDisposition, opened)) return INVALID_HANDLE_VALUE;

@@ -35,16 +35,13 @@ bool LookUpDrive(char letter, std::string& directory) {
 }
 
 // '\' to '/', leaving trail bytes of double-byte characters alone.
-std::string WithForwardSlashes(const char* path) {
+std::string WithForwardSlashes(std::string_view path) {
     std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p != 0; ++p) {
-        if (IsDBCSLeadByte(*p) && p[1] != 0) {
-            out += static_cast<char>(p[0]);
-            out += static_cast<char>(p[1]);
-            ++p;
-        } else {
-            out += (*p == '\\') ? '/' : static_cast<char>(*p);
-        }
+    for (size_t i = 0; i < path.size();) {
+        size_t length = qel::CharLengthAt(path, i);
+        if (length == 1 && path[i] == '\\') out += '/';
+        else out.append(path.substr(i, length));
+        i += length;
     }
     return out;
 }

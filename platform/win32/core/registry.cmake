@@ -5,6 +5,7 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/registry_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reg_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reg_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/registry_disk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_handles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_ansi.cpp

@@ -1,6 +1,7 @@
 // The registry's file operations for the host's tools.
 #include "win32/registry_files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "reg_format.h"
+#include "registry_disk.h"
 #include "registry_store.h"
 #include "utf16.h"
 #include "win32/errors.h"
@@ -98,6 +100,12 @@ RegistryStatus CheckRegistryFile() {
     return Status(error, message);
 }
 
+RegistryStatus CheckRegistryChange() {
+    std::string message;
+    DWORD error = ChangeRegistry([](RegistryKey&, bool&) -> DWORD { return ERROR_SUCCESS; }, message);
+    return Status(error, message);
+}
+
 RegistryStatus ImportRegistryText(std::string_view regText, const std::string& sourceName) {
     std::string faultMessage;
     std::string message;
@@ -135,14 +143,15 @@ RegistryStatus ExportRegistryFile(const std::string& regFile, const std::string&
     std::string text;
     RegistryStatus status = ExportRegistryText(text, keyPath);
     if (!status) return status;
-    // A name of its own beside the target, so that no file of the user's is touched.
-    std::string tempPath = regFile + ".XXXXXX";
-    int fd = mkstemp(tempPath.data());
-    if (fd < 0) return Status(Win32ErrorFromErrno(errno), tempPath + ": cannot be created");
-    close(fd);
     std::string message;
-    DWORD error = ReplaceFileContents(regFile, tempPath, text, message);
-    return Status(error, message);
+    if (WrittenInPlace(regFile)) return Status(WriteIntoFile(regFile, text, message), message);
+    std::string target;
+    if (DWORD error = ReplacementTarget(regFile, target, message); error != ERROR_SUCCESS) return Status(error, message);
+    // A name of its own beside the target, made fresh, so that no file of the user's is touched.
+    std::string tempPath = target + ".XXXXXX";
+    int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) return Status(FailWithMessage(errno, tempPath, message), message);
+    return Status(ReplaceFileContents(target, fd, tempPath, text, message), message);
 }
 
 RegistryStatus ReadRegistryKey(const std::string& keyPath, RegistryKeyContents& contents) {

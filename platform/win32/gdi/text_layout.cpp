@@ -9,7 +9,7 @@ std::string StripPrefixes(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsDBCSLeadByte(c) && i + 1 < text.size()) {
+        if (qel::CharLengthAt(text, i) == 2) {
             out.append(text.substr(i, 2));
             ++i;
         } else if (c == '&') {

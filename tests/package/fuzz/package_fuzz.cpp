@@ -14,30 +14,37 @@
 namespace fs = std::filesystem;
 
 namespace {
+void RemoveTree(const fs::path& top) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(top, error); it != fs::recursive_directory_iterator();
+         it.increment(error))
+        chmod(it->path().c_str(), it->is_directory() ? 0755 : 0644);
+    fs::remove_all(top, error);
+}
+
 // The base lies a few levels down, so that a name that climbs out of it lands where it is seen.
+// The whole scratch directory goes when the fuzzer ends (libFuzzer leaves through exit()).
 struct Layout {
+    Layout() {
+        std::string pattern = (fs::temp_directory_path() / "qel-package-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        root = pattern;
+        package = root / "package.zip";
+        base = root / "one" / "two" / "three" / "base";
+        fs::create_directories(base.parent_path());
+    }
+    ~Layout() { RemoveTree(root); }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
     fs::path root;
     fs::path package;
     fs::path base;
 };
 
 const Layout& TheLayout() {
-    static const Layout layout = [] {
-        std::string pattern = (fs::temp_directory_path() / "qel-package-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Layout made {pattern, fs::path(pattern) / "package.zip", fs::path(pattern) / "one" / "two" / "three" / "base"};
-        fs::create_directories(made.base.parent_path());
-        return made;
-    }();
+    static const Layout layout;
     return layout;
-}
-
-void RemoveBase(const fs::path& base) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(base, error); it != fs::recursive_directory_iterator();
-         it.increment(error))
-        chmod(it->path().c_str(), it->is_directory() ? 0755 : 0644);
-    fs::remove_all(base, error);
 }
 
 void ExpectNothingOutside(const Layout& layout) {
@@ -76,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(layout.package, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    RemoveBase(layout.base);
+    RemoveTree(layout.base);
     ExtractAll(layout);
     ExpectNothingOutside(layout);
-    RemoveBase(layout.base);
+    RemoveTree(layout.base);
     return 0;
 }

@@ -77,26 +77,27 @@ TEST_F(RegistryCalls, AValueThatDoesNotFitLeavesTheBufferUntouched) {
     ASSERT_EQ(SetText(key, "Path", longPath), ERROR_SUCCESS);
     ASSERT_EQ(SetText(key, "Short", "C:\\Games"), ERROR_SUCCESS);
 
+    // A pattern, not zeros, so that a call that zeroes the buffer is caught.
+    const std::string pattern(260, 'Z');
     char buffer[260];
-    std::memset(buffer, 0, sizeof(buffer));
+    std::memcpy(buffer, pattern.data(), sizeof(buffer));
     DWORD size = sizeof(buffer);
     DWORD type = 0;
     EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 301u);
     EXPECT_EQ(type, REG_SZ);
-    EXPECT_EQ(std::string(buffer, sizeof(buffer)), std::string(sizeof(buffer), '\0'));
+    EXPECT_EQ(std::string(buffer, sizeof(buffer)), pattern);
 
     // Exactly the text and its terminator fits; one byte less does not.
-    std::memset(buffer, 0x5A, sizeof(buffer));
     size = 8;
     EXPECT_EQ(RegQueryValueExA(key, "Short", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
               ERROR_MORE_DATA);
     EXPECT_EQ(size, 9u);
-    EXPECT_EQ(buffer[0], 0x5A);
+    EXPECT_EQ(std::string(buffer, sizeof(buffer)), pattern);
     size = 9;
     EXPECT_EQ(RegQueryValueExA(key, "Short", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "C:\\Games");
-    EXPECT_EQ(buffer[9], 0x5A);
+    EXPECT_EQ(std::string(buffer + 9, sizeof(buffer) - 9), pattern.substr(9));
 
     // No buffer asks for the size; a text value read into a 4-byte buffer does not fit.
     size = 0;

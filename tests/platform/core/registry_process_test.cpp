@@ -19,16 +19,14 @@ namespace {
 using qeltest::ReadFileBytes;
 using Clock = std::chrono::steady_clock;
 
-pid_t StartWriter(const std::string& prefix, int count, const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+// A writer of count values; with holdMarker, one that stops before its first rename.
+pid_t StartWriter(const std::string& prefix, int count, const std::string& holdMarker = {}) {
     std::string countText = std::to_string(count);
-    char* argv[] = {const_cast<char*>(REGISTRY_WRITER), const_cast<char*>(prefix.c_str()), countText.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(REGISTRY_WRITER), const_cast<char*>(prefix.c_str()), countText.data()};
+    if (!holdMarker.empty()) argv.push_back(const_cast<char*>(holdMarker.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, REGISTRY_WRITER, nullptr, nullptr, argv, envp.data());
+    int rc = posix_spawn(&pid, REGISTRY_WRITER, nullptr, nullptr, argv.data(), environ);
     EXPECT_EQ(rc, 0) << "cannot start " << REGISTRY_WRITER;
     return rc == 0 ? pid : -1;
 }
@@ -107,6 +105,18 @@ TEST_F(RegistryWriters, ThreadsOfOneProcessLoseNothingEither) {
     EXPECT_EQ(contents.values.size(), static_cast<size_t>(kThreads * kValues));
 }
 
+// The library holds no test seam: a variable that once held a writer before its rename, set
+// in a lobby's environment, changes nothing.
+TEST_F(RegistryWriters, NoEnvironmentVariableHoldsAWriter) {
+    std::string marker = m_dir / "held";
+    setenv("QEL_REGISTRY_TEST_HOLD_BEFORE_RENAME", marker.c_str(), 1);
+    pid_t pid = StartWriter("free", 3);
+    unsetenv("QEL_REGISTRY_TEST_HOLD_BEFORE_RENAME");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, Clock::now() + std::chrono::seconds(20)), 0);
+    EXPECT_FALSE(Exists(marker));
+}
+
 TEST_F(RegistryWriters, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
     ASSERT_TRUE(qel::ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
                                         "[HKEY_CURRENT_USER\\Software\\Concurrent]\n\"old\"=dword:00000001\n",
@@ -114,7 +124,7 @@ TEST_F(RegistryWriters, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
                     .ok());
     std::string before = ReadFileBytes(m_registry);
     std::string marker = m_dir / "held";
-    pid_t pid = StartWriter("new", 1, {"QEL_REGISTRY_TEST_HOLD_BEFORE_RENAME=" + marker});
+    pid_t pid = StartWriter("new", 1, marker);
     ASSERT_GT(pid, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     while (!Exists(marker) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));

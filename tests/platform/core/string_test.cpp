@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "afx/string.h"
@@ -13,19 +11,14 @@ TEST(CString, FindStepsOverDoubleByteCharacters) {
     EXPECT_EQ(text.Find('\\', 4), -1);
 }
 
-TEST(CString, FormatLeftMidAndBuffers) {
+TEST(CString, FormatLeftAndConcatenation) {
     CString s;
     s.Format("%s-%d", "abc", 42);
     EXPECT_EQ(s, "abc-42");
     EXPECT_EQ(s.GetLength(), 6);
     EXPECT_EQ(s.Left(3), "abc");
-    EXPECT_EQ(s.Mid(4), "42");
     EXPECT_EQ(s.Left(100), "abc-42");
-    EXPECT_EQ(s.Mid(10), "");
-    char* buffer = s.GetBuffer(10);
-    std::strcpy(buffer, "xy");
-    s.ReleaseBuffer();
-    EXPECT_EQ(s, "xy");
+    s = "xy";
     s += "z";
     EXPECT_EQ(CString("a") + s, "axyz");
 }

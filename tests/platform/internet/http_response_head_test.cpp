@@ -1,4 +1,4 @@
-#include "afx/http_response_head.h"
+#include "http_response_head.h"
 
 #include <gtest/gtest.h>
 

@@ -127,10 +127,13 @@ TEST(DialogTemplate, ABrokenTemplateMakesNoDialog) {
 
 TEST(MessageBox, HeadlessPrintsTheTextAndAnswersOk) {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int answer = MessageBoxA(nullptr, "\xCF\xC2\xD4\xD8", "Qel", MB_OKCANCEL);
-    std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed = testing::internal::GetCapturedStderr();
+    std::string results = testing::internal::GetCapturedStdout();
     EXPECT_EQ(answer, IDOK);
     EXPECT_NE(printed.find("下载"), std::string::npos) << printed;
+    EXPECT_EQ(results, "") << "a message is no result: it belongs on standard error";
     EXPECT_EQ(MessageBoxA(nullptr, "?", nullptr, MB_YESNO), IDYES);
 }
 

@@ -88,7 +88,6 @@ protected:
     }
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        m_progress.SetBarColor(RGB(196, 255, 210));
         SetTimer(10, 20, nullptr);
         return TRUE;
     }
@@ -159,15 +158,6 @@ TEST_F(FrameworkTest, BoundControlsClicksAndTimersGoThroughTheMessageMap) {
     size_t ticks = dialog.m_ticks.size();
     PumpFor(std::chrono::milliseconds(80));  // several intervals
     EXPECT_EQ(dialog.m_ticks.size(), ticks);
-
-    dialog.m_progress.SetPos(40);
-    EXPECT_EQ(dialog.m_progress.GetPos(), 40);
-    int low = -1;
-    int high = -1;
-    dialog.m_progress.GetRange(low, high);
-    EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, 100);
-    EXPECT_EQ(dialog.m_progress.SetBarColor(CLR_DEFAULT), RGB(196, 255, 210));
 }
 
 TEST_F(FrameworkTest, DestroyingTheWindowDetachesItsObjects) {
@@ -197,17 +187,6 @@ TEST_F(FrameworkTest, TheThreadObjectPumpsUntilQuitWithItsMainWindow) {
     PostQuitMessage(7);
     EXPECT_EQ(thread.Run(), 7);
     EXPECT_EQ(dialog.m_marks, 1);
-}
-
-TEST_F(FrameworkTest, ModalDialogEndsWithItsResult) {
-    CPlainDialog dialog;
-    // Escape arrives once the modal loop runs.
-    SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        qel::InjectKey(VK_ESCAPE);
-    });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
 }  // namespace

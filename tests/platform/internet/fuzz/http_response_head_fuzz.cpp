@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "afx/http_response_head.h"
+#include "http_response_head.h"
 
 namespace {
 // What the contract says about the head so far.

@@ -38,6 +38,9 @@ public:
     // FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_ARCHIVE for a regular file, or
     // INVALID_FILE_ATTRIBUTES. Hidden and system are not reported.
     DWORD GetAttributes(LPCSTR lpRelativePath) const;
+    // The size of a regular file and the number of its names; FALSE for anything else (a link
+    // is not followed).
+    BOOL GetFileSizeAndLinks(LPCSTR lpRelativePath, ULONGLONG& size, DWORD& linkCount) const;
     // Renames a file over the target: a file, a link or a hard link at the target's name is
     // replaced, never written through; a directory or a read-only file is not
     // (ERROR_ACCESS_DENIED), nor a file open without FILE_SHARE_DELETE.
@@ -53,8 +56,9 @@ public:
     // Takes the exclusive lock on the directory, shared by every process, waiting until no
     // other holder has it. Held until Close.
     BOOL Lock() const;
-    // The bytes that an unprivileged writer may still use on the directory's file system.
-    BOOL GetFreeSpace(ULONGLONG& bytes) const;
+    // The bytes that an unprivileged writer may still use on the directory's file system, and
+    // the size of its allocation unit (every file takes a whole number of them).
+    BOOL GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const;
 
 private:
     int m_fd { -1 };

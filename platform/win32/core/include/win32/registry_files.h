@@ -4,9 +4,11 @@
 // Version 5.00" export form, UTF-8 on disk: $QEL_REGISTRY when set, otherwise
 // $XDG_CONFIG_HOME/qel/registry.reg, otherwise ~/.config/qel/registry.reg. A missing file is
 // an empty registry. Every change is a read-modify-write under an exclusive lock on the side
-// file "<file>.lock", written to "<file>.tmp", flushed and renamed over the file: readers see
-// the old file or the new one, and concurrent writers (threads or processes) lose nothing. A
-// file that cannot be read is never overwritten.
+// file "<file>.lock", written to a fresh "<file>.tmp", flushed and renamed over the file:
+// readers see the old file or the new one, and concurrent writers (threads or processes) lose
+// nothing. A file that cannot be read is never overwritten. No link planted at the side files
+// is followed; a registry file that is a link stays one, and the file it leads to is
+// rewritten with its owner, group and mode.
 //
 // Import reads .reg files in the forms the registry editor writes: "Windows Registry Editor
 // Version 5.00" in UTF-16LE with a byte-order mark, "REGEDIT4" in code page 936, and either in
@@ -60,6 +62,9 @@ QEL_API std::string RegistryFilePath();
 
 // Reads the registry file and reports whether it can be read (and where it cannot).
 QEL_API RegistryStatus CheckRegistryFile();
+// Goes through a change as far as the write, writing nothing: reports why a change is refused
+// (a link at the lock, a registry link that leads nowhere, a file that cannot be read).
+QEL_API RegistryStatus CheckRegistryChange();
 
 // Applies a .reg file to the registry in one change: keys and values are added or replaced,
 // "[-key]" removes a key with its subtree, "name"=- removes a value. A file with any fault
@@ -69,7 +74,9 @@ QEL_API RegistryStatus ImportRegistryFile(const std::string& regFile);
 QEL_API RegistryStatus ImportRegistryText(std::string_view regText, const std::string& sourceName);
 
 // Writes the key at keyPath and everything below it (the whole registry for "") as a 5.00
-// .reg file in UTF-8. The file is replaced whole or not at all.
+// .reg file in UTF-8. A regular file (or the file a link leads to) is replaced whole or not at
+// all and keeps its owner, group and mode; an existing FIFO, terminal or pipe (/dev/stdout) is
+// written into.
 QEL_API RegistryStatus ExportRegistryFile(const std::string& regFile, const std::string& keyPath = {});
 // The same into a string (for printing).
 QEL_API RegistryStatus ExportRegistryText(std::string& regText, const std::string& keyPath = {});

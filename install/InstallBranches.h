@@ -1,0 +1,18 @@
+// The branches of ConcludeDownLoad, and the failure they share. Each takes the window, the
+// slot's request copy and the worker's final path.
+#pragma once
+
+#include "install/InstallWindow.h"
+#include "interface/DownLoadRequest.h"
+
+void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                        const char* pszTargetFile);
+void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                        const char* pszTargetFile);
+void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                       const char* pszTargetFile);
+void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                           const char* pszTargetFile);
+
+// Releases the slot, sets the installation error notice and reports 4.
+void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest);

@@ -1,0 +1,45 @@
+// The rules for a request record's texts that the module applies and the host program
+// `lobby` checks before it submits, kept in one place so that the two cannot drift: which
+// package file names are taken, and how much of a title a slot shows. Header-only, so that a
+// host uses them without linking the module. Code page 936 text; pure functions, any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "win32/cp936.h"
+
+namespace qel::request {
+// "(即将开放)" in code page 936: the mark of a game that is not out yet.
+inline constexpr const char* kComingSoonMark = "(\xBC\xB4\xBD\xAB\xBF\xAA\xB7\xC5)";
+
+// Whether a component of the path is "..". Both separators count; a double-byte character's
+// trail byte, which may be 0x5C, does not.
+inline bool HasParentComponent(std::string_view path) {
+    size_t start = 0;
+    for (size_t i = 0;; i += qel::CharLengthAt(path, i)) {
+        if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+        if (path.substr(start, i - start) == "..") return true;
+        if (i == path.size()) return false;
+        start = i + 1;
+    }
+}
+
+// A package file is written below the save path: it must name something and never climb out.
+inline bool IsSoundPackageFile(const char* szPackageFile) {
+    return szPackageFile[0] != 0 && !HasParentComponent(szPackageFile);
+}
+
+// The title as a slot shows it: cut before the first "[" when that stands past the start;
+// then, when the coming-soon mark stands past the start, cut before the first "(" wherever
+// that one stands. Positions count bytes; the searches step over double-byte characters.
+inline std::string ShownTitle(const char* szTitle) {
+    std::string title(szTitle);
+    const char* bracket = qel::MbsStr(title.c_str(), "[");
+    if (bracket != nullptr && bracket > title.c_str()) title.resize(static_cast<size_t>(bracket - title.c_str()));
+    const char* mark = qel::MbsStr(title.c_str(), kComingSoonMark);
+    if (mark != nullptr && mark > title.c_str())
+        title.resize(static_cast<size_t>(qel::MbsChr(title.c_str(), '(') - title.c_str()));
+    return title;
+}
+}  // namespace qel::request

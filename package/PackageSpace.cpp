@@ -1,0 +1,88 @@
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "package/EntryName.h"
+#include "package/Package.h"
+#include "package/PackageObject.h"
+#include "package/SizeArithmetic.h"
+#include "win32/files.h"
+
+// Sizes count whole clusters, as the file system gives them out; a file whose replacement gives
+// nothing back (a link, a file of several names) counts as no file.
+
+namespace qel::package {
+namespace {
+uint64_t InClusters(uint64_t size, uint64_t cluster) {
+    if (cluster == 0) return size;
+    uint64_t clusters = size / cluster + (size % cluster != 0 ? 1 : 0);
+    return clusters > std::numeric_limits<uint64_t>::max() / cluster ? std::numeric_limits<uint64_t>::max()
+                                                                     : clusters * cluster;
+}
+
+// What the package's files need, and for each the part that is written aside while the file it
+// replaces still stands.
+struct SpaceNeeded {
+    uint64_t nGrowth { 0 };
+    std::vector<uint64_t> aside;
+};
+
+bool WritesAFile(const tagPackageItem& item, const EntryFacts& facts) {
+    return (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !facts.bNameRefused && !facts.bEncrypted &&
+           (facts.nMethod == 0 || facts.nMethod == Z_DEFLATED) && IsContainedName(item.szName);
+}
+
+SpaceNeeded CountSpace(CPackage& package, uint64_t cluster) {
+    SpaceNeeded needed;
+    for (int index = 0; index < package.m_nEntryCount; ++index) {
+        tagPackageItem item {};
+        EntryFacts facts {};
+        if (DescribeEntry(package, index, item, facts) != PKG_OK || !WritesAFile(item, facts)) continue;
+        uint64_t written = InClusters(facts.nUncompressedSize, cluster);
+        ULONGLONG size = 0;
+        DWORD links = 0;
+        bool replaces = package.m_BaseDir.GetFileSizeAndLinks(item.szName, size, links) && links == 1;
+        uint64_t replaced = replaces ? InClusters(size, cluster) : 0;
+        needed.nGrowth = SaturatingAdd(needed.nGrowth, written > replaced ? written - replaced : 0);
+        needed.aside.push_back(std::min(written, replaced));
+    }
+    return needed;
+}
+}  // namespace
+}  // namespace qel::package
+
+int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
+    int nFitting = 0;
+    int rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
+    return rc == PKG_OK && nFitting < nFilesAside ? PKG_ERR_WRITE : rc;
+}
+
+int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
+    using namespace qel::package;
+    if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return PKG_ERR_ARGS;
+    *pnFilesAside = 0;
+    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return PKG_ERR_FILE;
+    ULONGLONG available = 0;
+    DWORD cluster = 0;
+    // A file system that cannot say leaves the answer to the writes.
+    if (!hPackage->m_BaseDir.GetFreeSpace(available, cluster)) {
+        *pnFilesAside = nMostFilesAside;
+        return PKG_OK;
+    }
+    SpaceNeeded needed = CountSpace(*hPackage, cluster);
+    size_t counted = std::min(needed.aside.size(), static_cast<size_t>(nMostFilesAside));
+    std::partial_sort(needed.aside.begin(), needed.aside.begin() + counted, needed.aside.end(), std::greater<>());
+    // The largest files aside count first: n of them at once fit whichever n they are.
+    uint64_t total = needed.nGrowth;
+    int nFitting = total <= available ? 0 : -1;
+    for (int n = 1; n <= nMostFilesAside; ++n) {
+        if (static_cast<size_t>(n) <= counted) total = SaturatingAdd(total, needed.aside[static_cast<size_t>(n) - 1]);
+        if (total > available) break;
+        nFitting = n;
+    }
+    if (nFitting < std::min(nMostFilesAside, 1)) return PKG_ERR_WRITE;
+    *pnFilesAside = nFitting;
+    return PKG_OK;
+}

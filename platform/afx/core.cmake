@@ -1,8 +1,0 @@
-# Framework core: CObject, exceptions, CString, CFile/CStdioFile, extension modules.
-target_sources(qelplatform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/object.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/string.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stdio_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/extension.cpp)

@@ -1,0 +1,2 @@
+// The internet classes may not see the framework's window classes.
+#include "afx/dc.h"
