@@ -39,6 +39,13 @@ private:
     bool m_short { false };
 };
 
+// The data fails after the first bytes of the sink's buffer: what one thread would have
+// written of them by then is handed over first, so that a failing write still comes first.
+int FailOnData(EntrySink& sink, size_t good) {
+    sink.HandWholePieces(good);
+    return PKG_ERR_INFLATE;
+}
+
 // The answer once the data has stopped: a write that failed comes first in the data's order,
 // since every piece handed over before the stop was written or failed before it.
 int Conclude(EntrySink& sink, int rc, uint32_t expectedCrc) {
@@ -63,7 +70,8 @@ int EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file)
     }
     for (auto& buffer : m_pipelineBuffers)
         if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kPipelineBufferSize);
-    EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize);
+    EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize,
+                           kWriteBufferSize);
     return CopyThrough(pipeline, stream, data);
 }
 
@@ -101,20 +109,22 @@ int EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, cons
         }
         uint32_t inBefore = state.avail_in;
         uint32_t outBefore = state.avail_out;
-        if (isal_inflate(&state) != ISAL_DECOMP_OK) return PKG_ERR_INFLATE;
+        bool inflated = isal_inflate(&state) == ISAL_DECOMP_OK;
+        size_t filled = sink.Capacity() - state.avail_out;
+        if (!inflated) return FailOnData(sink, filled);
         bool progressed = state.avail_in != inBefore || state.avail_out != outBefore;
         bool finished = state.block_state == ISAL_BLOCK_FINISH;
-        size_t filled = sink.Capacity() - state.avail_out;
         if (finished || state.avail_out == 0) {
+            if (produced + filled > data.nUncompressedSize)
+                return FailOnData(sink, static_cast<size_t>(data.nUncompressedSize - produced));
             produced += filled;
-            if (produced > data.nUncompressedSize) return PKG_ERR_INFLATE;
             if (filled > 0 && !sink.Hand(filled)) return PKG_ERR_WRITE;
             if (finished) break;
             state.next_out = sink.Buffer();
             state.avail_out = static_cast<uint32_t>(sink.Capacity());
         }
         // No progress: the data ended before its end was reported, or it does not inflate.
-        if (!progressed && (state.avail_in != 0 || bytes.Done())) return PKG_ERR_INFLATE;
+        if (!progressed && (state.avail_in != 0 || bytes.Done())) return FailOnData(sink, filled);
     }
     return produced == data.nUncompressedSize ? PKG_OK : PKG_ERR_INFLATE;
 }

@@ -5,8 +5,9 @@
 #include "package/Crc32.h"
 
 namespace qel::package {
-EntryPipeline::EntryPipeline(HANDLE file, unsigned char* first, unsigned char* second, size_t capacity)
-    : m_hFile(file), m_buffers { first, second }, m_capacity(capacity) {
+EntryPipeline::EntryPipeline(HANDLE file, unsigned char* first, unsigned char* second, size_t capacity,
+                             size_t onePiece)
+    : m_hFile(file), m_buffers { first, second }, m_capacity(capacity), m_onePiece(onePiece) {
     m_crcStage = std::thread([this] { RunStage(Stage::Crc); });
     try {
         m_writeStage = std::thread([this] { RunStage(Stage::Write); });
@@ -34,6 +35,11 @@ bool EntryPipeline::Hand(size_t size) {
     }
     m_changed.notify_all();
     return true;
+}
+
+void EntryPipeline::HandWholePieces(size_t filled) {
+    size_t whole = filled / m_onePiece * m_onePiece;
+    if (whole > 0) Hand(whole);
 }
 
 bool EntryPipeline::Finish(uint32_t& crc) {

@@ -16,8 +16,9 @@
 namespace qel::package {
 class EntryPipeline final : public EntrySink {
 public:
-    // The two buffers of capacity bytes each stay the caller's.
-    EntryPipeline(HANDLE file, unsigned char* first, unsigned char* second, size_t capacity);
+    // The two buffers of capacity bytes each stay the caller's; onePiece is the piece one
+    // thread writes in (a divisor of capacity).
+    EntryPipeline(HANDLE file, unsigned char* first, unsigned char* second, size_t capacity, size_t onePiece);
     ~EntryPipeline() override;
     EntryPipeline(const EntryPipeline&) = delete;
     EntryPipeline& operator=(const EntryPipeline&) = delete;
@@ -25,6 +26,7 @@ public:
     unsigned char* Buffer() override;
     size_t Capacity() const override { return m_capacity; }
     bool Hand(size_t size) override;
+    void HandWholePieces(size_t filled) override;
     bool Finish(uint32_t& crc) override;
 
 private:
@@ -40,6 +42,7 @@ private:
     unsigned char* m_buffers[2];
     size_t m_sizes[2] { 0, 0 };
     size_t m_capacity;
+    size_t m_onePiece;
     uint32_t m_nCrc { 0 };            // the CRC stage's alone until it is joined
 
     std::mutex m_mutex;

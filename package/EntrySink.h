@@ -21,6 +21,10 @@ public:
     // Hands over the filled buffer's first size bytes. False once a write has failed: the
     // copier stops.
     virtual bool Hand(size_t size) = 0;
+    // Hands over what one thread, writing pieces as large as its own buffer, would have
+    // written by now of the first filled bytes of a larger buffer, when the data fails there.
+    // Nothing for a sink whose buffer is that piece.
+    virtual void HandWholePieces(size_t filled) { (void)filled; }
     // Waits until every piece handed over is written and returns whether all were, with the
     // CRC-32 of all the data in crc. The sink takes nothing more.
     virtual bool Finish(uint32_t& crc) = 0;
