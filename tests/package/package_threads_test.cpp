@@ -79,6 +79,12 @@ std::vector<RawEntry> OrderSensitivePackage() {
     return entries;
 }
 
+size_t ThreadsOfThisProcess() {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) count += entry.is_directory() ? 1 : 0;
+    return count;
+}
+
 std::string Contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -130,7 +136,9 @@ TEST_F(PackageThreadsTest, EightThreadsGiveTheResultsAndTheTreeOfOne) {
     RawArchive(BuildZip(entries));
     fs::path one = m_root / "one", eight = m_root / "eight";
     std::vector<Outcome> inTurn = Extract(1, one);
+    size_t threadsBefore = ThreadsOfThisProcess();
     std::vector<Outcome> parallel = Extract(8, eight);
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "a thread of the extraction outlived it";
 
     ASSERT_EQ(inTurn.size(), entries.size());
     ASSERT_EQ(parallel.size(), entries.size());
