@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <sstream>
 
 #include "package/PackageEntries.h"
 #include "package_fixture.h"
+#include "support/tasks.h"
 
 namespace fs = std::filesystem;
 
@@ -79,12 +81,6 @@ std::vector<RawEntry> OrderSensitivePackage() {
     return entries;
 }
 
-size_t ThreadsOfThisProcess() {
-    size_t count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/task")) count += entry.is_directory() ? 1 : 0;
-    return count;
-}
-
 std::string Contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -136,9 +132,10 @@ TEST_F(PackageThreadsTest, EightThreadsGiveTheResultsAndTheTreeOfOne) {
     RawArchive(BuildZip(entries));
     fs::path one = m_root / "one", eight = m_root / "eight";
     std::vector<Outcome> inTurn = Extract(1, one);
-    size_t threadsBefore = ThreadsOfThisProcess();
+    std::thread([] {}).join();  // a sanitizer's own threads start with the first thread
+    int threadsBefore = SteadyThreadCount();
     std::vector<Outcome> parallel = Extract(8, eight);
-    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "a thread of the extraction outlived it";
+    EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore) << "a thread of the extraction outlived it";
 
     ASSERT_EQ(inTurn.size(), entries.size());
     ASSERT_EQ(parallel.size(), entries.size());
