@@ -1,12 +1,9 @@
 #include "install/PackageInstall.h"
 
+#include "package/InstallThreads.h"
 #include "package/Package.h"
 
 namespace {
-// The entries are written one after the other, so one file at a time stands beside the one it
-// replaces.
-constexpr int kFilesWrittenAside = 1;
-
 // Closes the package however the loop is left (the extraction layer may raise on memory).
 class CPackageHolder {
 public:
@@ -21,7 +18,8 @@ private:
 };
 }  // namespace
 
-tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir) {
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
+                                 const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
     CPackageHolder package(OpenPackage(pszPackagePath));
     if (package.Get() == nullptr) return outcome;
@@ -29,20 +27,27 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
     tagPackageItem PackageItem {};
     // The lock keeps a second installation into the directory waiting until this one ends; a
     // package that cannot fit fails before anything is written.
-    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK || LockPackageBaseDir(package.Get()) != PKG_OK ||
-        CheckPackageSpace(package.Get(), kFilesWrittenAside) != PKG_OK ||
-        GetPackageItem(package.Get(), -1, &PackageItem) != PKG_OK) {
+    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK || LockPackageBaseDir(package.Get()) != PKG_OK) {
         outcome.nFailed = 1;
         return outcome;
     }
-    int nCount = PackageItem.nIndex;
-    for (int nIndex = 0; nIndex < nCount; ++nIndex) {
-        GetPackageItem(package.Get(), nIndex, &PackageItem);
-        if (ExtractPackageItem(package.Get(), nIndex, PackageItem.szName) == PKG_OK) {
+    // Each thread has one entry at a time written aside while the file it replaces still
+    // stands: where the free space is short, fewer threads, so that what fits one fits all.
+    int nThreads = 0;
+    outcome.bFits = FitPackageSpace(package.Get(), qel::package::InstallThreads(), &nThreads) == PKG_OK;
+    if (!outcome.bFits || GetPackageItem(package.Get(), -1, &PackageItem) != PKG_OK) {
+        outcome.nFailed = 1;
+        return outcome;
+    }
+    outcome.nCount = PackageItem.nIndex;
+    if (pListener != nullptr && pListener->OnCount) pListener->OnCount(outcome.nCount);
+    ExtractPackageEntries(package.Get(), nThreads, [&](const tagPackageEntryResult& result) {
+        if (result.nExtractCode == PKG_OK) {
             ++outcome.nExtracted;
         } else {
             ++outcome.nFailed;
         }
-    }
+        if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
+    });
     return outcome;
 }

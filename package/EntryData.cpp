@@ -4,22 +4,17 @@
 
 #include <algorithm>
 
-#include "package/Crc32.h"
+#include "package/EntryPipeline.h"
+#include "package/EntrySink.h"
 #include "package/Package.h"
 #include "package/PackageStream.h"
-#include "win32/files.h"
 
 namespace qel::package {
 namespace {
-bool WriteAll(HANDLE file, const unsigned char* data, size_t size) {
-    DWORD written = 0;
-    return WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-}
-
 // The compressed bytes of an entry, handed out piece by piece.
 class CompressedBytes {
 public:
-    CompressedBytes(PackageStream& stream, const EntryData& data)
+    CompressedBytes(const PackageStream& stream, const EntryData& data)
         : m_stream(stream), m_offset(data.nOffset), m_left(data.nCompressedSize) {}
 
     bool Done() const { return m_left == 0; }
@@ -27,7 +22,7 @@ public:
     // Reads the next piece into the buffer; 0 at its end or when the file ends first.
     size_t Next(unsigned char* buffer, size_t capacity) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(m_left, capacity));
-        size_t got = want == 0 ? 0 : m_stream.ReadAt(m_offset, buffer, want);
+        size_t got = want == 0 ? 0 : m_stream.ReadDirectAt(m_offset, buffer, want);
         m_offset += got;
         m_left -= got;
         if (got < want) m_left = 0;  // the archive ends inside the entry's data
@@ -38,49 +33,75 @@ public:
     bool CameShort() const { return m_short; }
 
 private:
-    PackageStream& m_stream;
+    const PackageStream& m_stream;
     uint64_t m_offset;
     uint64_t m_left;
     bool m_short { false };
 };
+
+// The data fails after the first bytes of the sink's buffer: what one thread would have
+// written of them by then is handed over first, so that a failing write still comes first.
+int FailOnData(EntrySink& sink, size_t good) {
+    sink.HandWholePieces(good);
+    return PKG_ERR_INFLATE;
+}
+
+// The answer once the data has stopped: a write that failed comes first in the data's order,
+// since every piece handed over before the stop was written or failed before it.
+int Conclude(EntrySink& sink, int rc, uint32_t expectedCrc) {
+    uint32_t crc = 0;
+    if (!sink.Finish(crc)) return PKG_ERR_WRITE;
+    return rc == PKG_OK && crc != expectedCrc ? PKG_ERR_INFLATE : rc;
+}
 }  // namespace
 
-EntryCopier::EntryCopier()
-    : m_write(std::make_unique_for_overwrite<unsigned char[]>(kWriteBufferSize)),
+EntryCopier::EntryCopier(bool bPipelined)
+    : m_bPipelined(bPipelined),
+      m_write(std::make_unique_for_overwrite<unsigned char[]>(kWriteBufferSize)),
       m_read(std::make_unique_for_overwrite<unsigned char[]>(kReadBufferSize)),
       m_inflate(std::make_unique_for_overwrite<inflate_state>()) {}
 
 EntryCopier::~EntryCopier() = default;
 
 int EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file) {
-    return data.bDeflated ? CopyDeflated(stream, data, file) : CopyStored(stream, data, file);
+    if (!m_bPipelined || data.nUncompressedSize <= kPipelineThreshold) {
+        DirectSink sink(file, m_write.get(), kWriteBufferSize);
+        return CopyThrough(sink, stream, data);
+    }
+    for (auto& buffer : m_pipelineBuffers)
+        if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kPipelineBufferSize);
+    EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize,
+                           kWriteBufferSize);
+    return CopyThrough(pipeline, stream, data);
 }
 
-// Stored bytes go from the archive into the write buffer and out again, their CRC-32 taken on
-// the way.
-int EntryCopier::CopyStored(PackageStream& stream, const EntryData& data, HANDLE file) {
+int EntryCopier::CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
+    int rc = data.bDeflated ? CopyDeflated(sink, stream, data) : CopyStored(sink, stream, data);
+    return Conclude(sink, rc, data.nCrc);
+}
+
+// Stored bytes go from the archive into the sink's buffer as they are.
+int EntryCopier::CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
     if (data.nCompressedSize != data.nUncompressedSize) return PKG_ERR_INFLATE;
     CompressedBytes bytes(stream, data);
-    uint32_t crc = 0;
     while (!bytes.Done()) {
-        size_t got = bytes.Next(m_write.get(), kWriteBufferSize);
+        size_t got = bytes.Next(sink.Buffer(), sink.Capacity());
         if (got == 0) break;
-        crc = Crc32(crc, m_write.get(), got);
-        if (!WriteAll(file, m_write.get(), got)) return PKG_ERR_WRITE;
+        if (!sink.Hand(got)) return PKG_ERR_WRITE;
     }
-    return !bytes.CameShort() && crc == data.nCrc ? PKG_OK : PKG_ERR_INFLATE;
+    return bytes.CameShort() ? PKG_ERR_INFLATE : PKG_OK;
 }
 
-// ISA-L inflates raw deflate data and keeps the CRC-32 of what it produced. The output never
-// grows past the entry's size: a longer stream is refused before it is written.
-int EntryCopier::CopyDeflated(PackageStream& stream, const EntryData& data, HANDLE file) {
+// ISA-L inflates raw deflate data; the sink takes its CRC-32. The output never grows past the
+// entry's size: a longer stream is refused before it is handed over.
+int EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
     inflate_state& state = *m_inflate;
     isal_inflate_init(&state);
-    state.crc_flag = ISAL_GZIP_NO_HDR;
+    state.crc_flag = ISAL_DEFLATE;
     CompressedBytes bytes(stream, data);
     uint64_t produced = 0;
-    state.next_out = m_write.get();
-    state.avail_out = static_cast<uint32_t>(kWriteBufferSize);
+    state.next_out = sink.Buffer();
+    state.avail_out = static_cast<uint32_t>(sink.Capacity());
     for (;;) {
         if (state.avail_in == 0 && !bytes.Done()) {
             state.avail_in = static_cast<uint32_t>(bytes.Next(m_read.get(), kReadBufferSize));
@@ -88,21 +109,23 @@ int EntryCopier::CopyDeflated(PackageStream& stream, const EntryData& data, HAND
         }
         uint32_t inBefore = state.avail_in;
         uint32_t outBefore = state.avail_out;
-        if (isal_inflate(&state) != ISAL_DECOMP_OK) return PKG_ERR_INFLATE;
+        bool inflated = isal_inflate(&state) == ISAL_DECOMP_OK;
+        size_t filled = sink.Capacity() - state.avail_out;
+        if (!inflated) return FailOnData(sink, filled);
         bool progressed = state.avail_in != inBefore || state.avail_out != outBefore;
         bool finished = state.block_state == ISAL_BLOCK_FINISH;
-        size_t filled = kWriteBufferSize - state.avail_out;
         if (finished || state.avail_out == 0) {
+            if (produced + filled > data.nUncompressedSize)
+                return FailOnData(sink, static_cast<size_t>(data.nUncompressedSize - produced));
             produced += filled;
-            if (produced > data.nUncompressedSize) return PKG_ERR_INFLATE;
-            if (filled > 0 && !WriteAll(file, m_write.get(), filled)) return PKG_ERR_WRITE;
-            state.next_out = m_write.get();
-            state.avail_out = static_cast<uint32_t>(kWriteBufferSize);
+            if (filled > 0 && !sink.Hand(filled)) return PKG_ERR_WRITE;
+            if (finished) break;
+            state.next_out = sink.Buffer();
+            state.avail_out = static_cast<uint32_t>(sink.Capacity());
         }
-        if (finished) break;
         // No progress: the data ended before its end was reported, or it does not inflate.
-        if (!progressed && (state.avail_in != 0 || bytes.Done())) return PKG_ERR_INFLATE;
+        if (!progressed && (state.avail_in != 0 || bytes.Done())) return FailOnData(sink, filled);
     }
-    return produced == data.nUncompressedSize && state.crc == data.nCrc ? PKG_OK : PKG_ERR_INFLATE;
+    return produced == data.nUncompressedSize ? PKG_OK : PKG_ERR_INFLATE;
 }
 }  // namespace qel::package

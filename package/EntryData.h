@@ -1,8 +1,12 @@
 // An entry's data copied into an open file: the compressed bytes read straight from the
-// archive's handle from the data offset that minizip found behind the local header, in large
-// reads; a deflated entry inflated by ISA-L, a stored one taken as it is, into the package's
-// write buffer, which goes to the file whenever it is full. The data must end exactly at the
-// central directory's uncompressed size with its CRC-32. Runs on the package's thread.
+// archive's handle at the data offset that minizip found behind the local header, in large
+// positional reads; a deflated entry inflated by ISA-L, a stored one taken as it is, into a
+// sink that takes the CRC-32 of the output and writes it (EntrySink.h). The data must end
+// exactly at the central directory's uncompressed size with its CRC-32. A copier that may
+// pipeline hands an entry above kPipelineThreshold bytes to an EntryPipeline, so that its
+// CRC-32 and writes run on threads of their own beside the inflating; any other entry is
+// copied on the caller's thread alone. One thread at a time per copier; several copiers may
+// read one stream at once.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,7 @@
 struct inflate_state;
 
 namespace qel::package {
+class EntrySink;
 class PackageStream;
 
 // Where an entry's data lies and what it must come to.
@@ -25,32 +30,40 @@ struct EntryData {
     bool bDeflated { false };          // else stored
 };
 
-// The buffers and the inflate state of one package, made at its first file and reused by
-// every later one, so that memory stays flat whatever the package holds.
+// The buffers and the inflate state of one copier, made with it and reused by every entry it
+// copies, so that memory stays flat whatever the package holds; the pipeline's pair of
+// buffers is made at the first entry that needs it.
 class EntryCopier {
 public:
     static constexpr size_t kWriteBufferSize = 256 * 1024;
     static constexpr size_t kReadBufferSize = 128 * 1024;
+    static constexpr uint64_t kPipelineThreshold = 4 * 1024 * 1024;
+    // Larger pieces than the write buffer's: fewer hand-overs between the pipeline's threads.
+    static constexpr size_t kPipelineBufferSize = 1024 * 1024;
 
-    EntryCopier();
+    // bPipelined: large entries are copied on three threads.
+    explicit EntryCopier(bool bPipelined = false);
     ~EntryCopier();
     EntryCopier(const EntryCopier&) = delete;
     EntryCopier& operator=(const EntryCopier&) = delete;
 
     // Writes the entry's data to the file. PKG_OK, PKG_ERR_WRITE when a write fails, or
     // PKG_ERR_INFLATE when the data cannot be read or inflated, runs past or ends short of its
-    // size, or its CRC-32 differs.
+    // size, or its CRC-32 differs. Whatever fails first in the data's order is the answer.
     int Copy(PackageStream& stream, const EntryData& data, HANDLE file);
 
     // The write buffer, for other work between copies (kWriteBufferSize bytes).
     unsigned char* Scratch() { return m_write.get(); }
 
 private:
-    int CopyStored(PackageStream& stream, const EntryData& data, HANDLE file);
-    int CopyDeflated(PackageStream& stream, const EntryData& data, HANDLE file);
+    int CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    int CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    int CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data);
 
+    bool m_bPipelined;
     std::unique_ptr<unsigned char[]> m_write;
     std::unique_ptr<unsigned char[]> m_read;
+    std::unique_ptr<unsigned char[]> m_pipelineBuffers[2];  // made at the first large entry
     std::unique_ptr<inflate_state> m_inflate;
 };
 }  // namespace qel::package

@@ -46,6 +46,11 @@ int LockPackageBaseDir(HPACKAGE hPackage);
 // stand. PKG_OK, PKG_ERR_WRITE when it cannot fit, PKG_ERR_FILE when the base cannot be
 // opened.
 int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside);
+// The most entries, up to nMostFilesAside, that may be written aside at once with the package
+// still fitting, in *pnFilesAside (an extraction runs on no more threads than that): PKG_OK
+// when at least one may (or nMostFilesAside is 0 and the package fits), else what
+// CheckPackageSpace gives.
+int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside);
 int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
 int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
 int ClosePackage(HPACKAGE hPackage);

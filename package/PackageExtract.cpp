@@ -71,15 +71,15 @@ private:
 };
 
 // The entry's data into the file, with the entry's times once it is complete.
-int CopyEntryData(CPackage& package, HANDLE file, const tagPackageItem& item, const EntryFacts& facts) {
-    if (!package.m_pCopier) package.m_pCopier = std::make_unique<EntryCopier>();
+int CopyEntryData(CPackage& package, EntryCopier& copier, HANDLE file, const tagPackageItem& item,
+                  const EntryFacts& facts) {
     EntryData data;
     data.nOffset = facts.nDataOffset;
     data.nCompressedSize = facts.nCompressedSize;
     data.nUncompressedSize = facts.nUncompressedSize;
     data.nCrc = facts.nCrc;
     data.bDeflated = facts.nMethod == Z_DEFLATED;
-    int rc = package.m_pCopier->Copy(*package.m_pStream, data, file);
+    int rc = copier.Copy(*package.m_pStream, data, file);
     if (rc == PKG_OK) SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
     return rc;
 }
@@ -101,7 +101,8 @@ bool TargetReplaceable(const qel::BaseDirectory& base, const std::string& target
 // Whether an existing read-only target holds the entry already (same size and CRC-32): it is
 // left as it is and counts as extracted, so that a package with a read-only file can be
 // installed again.
-bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, const EntryFacts& facts) {
+bool ReadOnlyTargetHoldsEntry(CPackage& package, EntryCopier& copier, const std::string& target,
+                              const EntryFacts& facts) {
     DWORD attributes = package.m_BaseDir.GetAttributes(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         (attributes & FILE_ATTRIBUTE_READONLY) == 0)
@@ -113,7 +114,7 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, cons
     uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
     bool same = low != INVALID_FILE_SIZE && size == facts.nUncompressedSize;
     uint32_t crc = 0;
-    unsigned char* buffer = package.m_pCopier->Scratch();
+    unsigned char* buffer = copier.Scratch();
     for (DWORD got = 1; same && got > 0;) {
         if (!ReadFile(file, buffer, static_cast<DWORD>(EntryCopier::kWriteBufferSize), &got, nullptr)) same = false;
         crc = Crc32(crc, buffer, got);
@@ -122,7 +123,8 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, const std::string& target, cons
     return same && crc == facts.nCrc;
 }
 
-int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem& item, const EntryFacts& facts) {
+int ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
+                const EntryFacts& facts) {
     if (facts.bEncrypted) return PKG_ERR_PASSWORD;
     if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return PKG_ERR_INFLATE;
     size_t directoryLength = DirectoryPartLength(name);
@@ -134,13 +136,13 @@ int ExtractFile(CPackage& package, const std::string& name, const tagPackageItem
     if (!CreatePackageDirectories(package, directory)) return PKG_ERR_FILE;
     TempFile temp(package.m_BaseDir);
     if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY)) return PKG_ERR_FILE;
-    int rc = CopyEntryData(package, temp.Handle(), item, facts);
+    int rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
     if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
         rc = PKG_ERR_WRITE;
     if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
     if (rc != PKG_OK) return TargetReplaceable(package.m_BaseDir, name) ? rc : PKG_ERR_FILE;
     if (temp.MoveOver(name)) return PKG_OK;
-    return ReadOnlyTargetHoldsEntry(package, name, facts) ? PKG_OK : PKG_ERR_FILE;
+    return ReadOnlyTargetHoldsEntry(package, copier, name, facts) ? PKG_OK : PKG_ERR_FILE;
 }
 }  // namespace
 
@@ -150,6 +152,12 @@ int ExtractEntry(CPackage& package, int index, const char* name) {
     int rc = DescribeEntry(package, index, item, facts);
     if (rc != PKG_OK) return rc;
     if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
+    if (!package.m_pCopier) package.m_pCopier = std::make_unique<EntryCopier>();
+    return ExtractDescribedEntry(package, *package.m_pCopier, item, facts, name);
+}
+
+int ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item, const EntryFacts& facts,
+                          const char* name) {
     std::string relative(name);
     bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return PKG_ERR_FILE;
@@ -158,6 +166,6 @@ int ExtractEntry(CPackage& package, int index, const char* name) {
     if (directory && (relative.empty() || NamesTheBase(relative))) return ExtractDirectory(package, std::string());
     if (!IsContainedName(relative)) return PKG_ERR_FILE;
     if (directory) return ExtractDirectory(package, relative);
-    return ExtractFile(package, relative, item, facts);
+    return ExtractFile(package, copier, relative, item, facts);
 }
 }  // namespace qel::package

@@ -69,4 +69,10 @@ bool OpenPackageBase(CPackage& package);
 bool CreatePackageDirectories(CPackage& package, const std::string& path);
 
 int ExtractEntry(CPackage& package, int index, const char* name);
+
+// Writes an entry that DescribeEntry has described under the name, copying its data with the
+// copier. Several threads may write entries of one package at once, each with a copier of its
+// own, while the package's thread describes further entries.
+int ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item, const EntryFacts& facts,
+                          const char* name);
 }  // namespace qel::package

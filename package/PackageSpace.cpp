@@ -34,7 +34,9 @@ bool WritesAFile(const tagPackageItem& item, const EntryFacts& facts) {
            (facts.nMethod == 0 || facts.nMethod == Z_DEFLATED) && IsContainedName(item.szName);
 }
 
-SpaceNeeded CountSpace(CPackage& package, uint64_t cluster) {
+// With bReplacedFiles false every file counts as new: more than the package can need, found
+// without a look at the install directory.
+SpaceNeeded CountSpace(CPackage& package, uint64_t cluster, bool bReplacedFiles) {
     SpaceNeeded needed;
     for (int index = 0; index < package.m_nEntryCount; ++index) {
         tagPackageItem item {};
@@ -43,28 +45,53 @@ SpaceNeeded CountSpace(CPackage& package, uint64_t cluster) {
         uint64_t written = InClusters(facts.nUncompressedSize, cluster);
         ULONGLONG size = 0;
         DWORD links = 0;
-        bool replaces = package.m_BaseDir.GetFileSizeAndLinks(item.szName, size, links) && links == 1;
+        bool replaces = bReplacedFiles && package.m_BaseDir.GetFileSizeAndLinks(item.szName, size, links) && links == 1;
         uint64_t replaced = replaces ? InClusters(size, cluster) : 0;
         needed.nGrowth = SaturatingAdd(needed.nGrowth, written > replaced ? written - replaced : 0);
         needed.aside.push_back(std::min(written, replaced));
     }
     return needed;
 }
+
+// The most files aside, up to nMost, that fit with the growth, the largest counted first: n of
+// them at once fit whichever n they are. -1 when not even the growth fits.
+int FilesAsideThatFit(SpaceNeeded needed, uint64_t available, int nMost) {
+    size_t counted = std::min(needed.aside.size(), static_cast<size_t>(nMost));
+    std::partial_sort(needed.aside.begin(), needed.aside.begin() + counted, needed.aside.end(), std::greater<>());
+    uint64_t total = needed.nGrowth;
+    int nFitting = total <= available ? 0 : -1;
+    for (int n = 1; n <= nMost && total <= available; ++n) {
+        if (static_cast<size_t>(n) <= counted) total = SaturatingAdd(total, needed.aside[static_cast<size_t>(n) - 1]);
+        if (total <= available) nFitting = n;
+    }
+    return nFitting;
+}
 }  // namespace
 }  // namespace qel::package
 
 int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
+    int nFitting = 0;
+    int rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
+    return rc == PKG_OK && nFitting < nFilesAside ? PKG_ERR_WRITE : rc;
+}
+
+int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
     using namespace qel::package;
-    if (hPackage == nullptr || nFilesAside < 0) return PKG_ERR_ARGS;
+    if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return PKG_ERR_ARGS;
+    *pnFilesAside = 0;
     if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return PKG_ERR_FILE;
     ULONGLONG available = 0;
     DWORD cluster = 0;
     // A file system that cannot say leaves the answer to the writes.
-    if (!hPackage->m_BaseDir.GetFreeSpace(available, cluster)) return PKG_OK;
-    SpaceNeeded needed = CountSpace(*hPackage, cluster);
-    size_t counted = std::min(needed.aside.size(), static_cast<size_t>(nFilesAside));
-    std::partial_sort(needed.aside.begin(), needed.aside.begin() + counted, needed.aside.end(), std::greater<>());
-    uint64_t total = needed.nGrowth;
-    for (size_t i = 0; i < counted; ++i) total = SaturatingAdd(total, needed.aside[i]);
-    return total <= available ? PKG_OK : PKG_ERR_WRITE;
+    if (!hPackage->m_BaseDir.GetFreeSpace(available, cluster)) {
+        *pnFilesAside = nMostFilesAside;
+        return PKG_OK;
+    }
+    // Where the package fits even as all new files, the files it replaces need not be looked at.
+    int nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, false), available, nMostFilesAside);
+    if (nFitting < nMostFilesAside)
+        nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, true), available, nMostFilesAside);
+    if (nFitting < std::min(nMostFilesAside, 1)) return PKG_ERR_WRITE;
+    *pnFilesAside = nFitting;
+    return PKG_OK;
 }

@@ -34,6 +34,15 @@ int ZCALLBACK CloseStream(voidpf, voidpf stream) {
 }
 
 int ZCALLBACK StreamError(voidpf, voidpf stream) { return StreamOf(stream)->Failed() ? 1 : 0; }
+
+// A read at the offset that leaves the handle's file pointer alone; got is what arrived, also
+// when the read fails part way.
+bool ReadPositioned(HANDLE file, ZPOS64_T offset, void* buffer, size_t size, DWORD& got) {
+    OVERLAPPED at {};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return ReadFile(file, buffer, static_cast<DWORD>(size), &got, &at) != FALSE;
+}
 }  // namespace
 
 PackageStream::PackageStream(HANDLE file) : m_file(file) {
@@ -56,36 +65,33 @@ zlib_filefunc64_def PackageStream::FunctionTable() {
 }
 
 size_t PackageStream::Read(void* buffer, size_t size) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    size_t done = 0;
-    while (done < size) {
-        Window* window = WindowAt(m_position);
-        if (window == nullptr) break;
-        size_t offset = static_cast<size_t>(m_position - window->start);
-        size_t count = std::min(size - done, window->length - offset);
-        std::memcpy(out + done, window->data.data() + offset, count);
-        done += count;
-        m_position += count;
-    }
+    size_t done = ReadThroughWindows(m_position, static_cast<unsigned char*>(buffer), size);
+    m_position += done;
     return done;
 }
 
 size_t PackageStream::ReadAt(ZPOS64_T offset, void* buffer, size_t size) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    size_t done = 0;
-    for (Window& window : m_windows) {
-        if (!window.Holds(offset)) continue;
-        size_t from = static_cast<size_t>(offset - window.start);
-        done = std::min(size, window.length - from);
-        std::memcpy(out, window.data.data() + from, done);
-        break;
-    }
-    if (done == size) return done;
-    if (m_filePosition != offset + done && !SeekFile(offset + done)) return done;
+    if (size >= kReadAhead) return ReadDirectAt(offset, buffer, size);
+    return ReadThroughWindows(offset, static_cast<unsigned char*>(buffer), size);
+}
+
+size_t PackageStream::ReadDirectAt(ZPOS64_T offset, void* buffer, size_t size) const {
     DWORD got = 0;
-    if (!ReadFile(m_file, out + done, static_cast<DWORD>(size - done), &got, nullptr)) got = 0;
-    m_filePosition += got;
-    return done + got;
+    ReadPositioned(m_file, offset, buffer, size, got);
+    return got;
+}
+
+size_t PackageStream::ReadThroughWindows(ZPOS64_T position, unsigned char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        Window* window = WindowAt(position + done);
+        if (window == nullptr) break;
+        size_t offset = static_cast<size_t>(position + done - window->start);
+        size_t count = std::min(size - done, window->length - offset);
+        std::memcpy(out + done, window->data.data() + offset, count);
+        done += count;
+    }
+    return done;
 }
 
 // The window that holds the position, refilling the one used longest ago when none does;
@@ -99,23 +105,21 @@ PackageStream::Window* PackageStream::WindowAt(ZPOS64_T position) {
         }
         if (window.lastUse < chosen->lastUse) chosen = &window;
     }
-    if (!Fill(*chosen)) return nullptr;
+    if (!Fill(*chosen, position)) return nullptr;
     chosen->lastUse = ++m_useCounter;
     return chosen;
 }
 
-// Reads the window anew from the current position; false at the end of the file or on error.
-bool PackageStream::Fill(Window& window) {
+// Reads the window anew from the position; false at the end of the file or on error.
+bool PackageStream::Fill(Window& window, ZPOS64_T position) {
     window.length = 0;
-    window.start = m_position;
-    if (m_filePosition != m_position && !SeekFile(m_position)) return false;
+    window.start = position;
     DWORD got = 0;
-    if (!ReadFile(m_file, window.data.data(), static_cast<DWORD>(window.data.size()), &got, nullptr)) {
+    if (!ReadPositioned(m_file, position, window.data.data(), window.data.size(), got)) {
         m_failed = true;
         return false;
     }
     window.length = got;
-    m_filePosition += got;
     return got > 0;
 }
 
@@ -132,29 +136,16 @@ bool PackageStream::Seek(ZPOS64_T offset, int origin) {
     return true;
 }
 
-bool PackageStream::SeekFile(ZPOS64_T offset) {
-    LONG high = static_cast<LONG>(offset >> 32);
-    SetLastError(NO_ERROR);
-    DWORD low = SetFilePointer(m_file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-        m_failed = true;
-        return false;
-    }
-    m_filePosition = offset;
-    return true;
-}
-
 // The file's size, as the offset of its end.
 bool PackageStream::FileSize(ZPOS64_T& size) {
-    LONG high = 0;
+    DWORD high = 0;
     SetLastError(NO_ERROR);
-    DWORD low = SetFilePointer(m_file, 0, &high, FILE_END);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+    DWORD low = GetFileSize(m_file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
         m_failed = true;
         return false;
     }
-    size = (static_cast<ZPOS64_T>(static_cast<DWORD>(high)) << 32) | low;
-    m_filePosition = size;
+    size = (static_cast<ZPOS64_T>(high) << 32) | low;
     return true;
 }
 }  // namespace qel::package

@@ -2,9 +2,12 @@
 // I/O function table, with read-ahead buffers so that minizip's many small reads of headers
 // cost one ReadFile per buffer rather than one per field. Two buffers, the one used longest
 // ago refilled first: a walk reads the central directory and the entries' headers by turns.
-// The entries' data bypass the buffers in large reads (ReadAt).
-// One stream per package, used by the package's thread. minizip owns the stream once it has
-// been handed to unzOpen2_64: its close function closes the handle and frees the stream.
+// Every read is positional, so the handle has no file pointer to share: minizip's walk (Read,
+// Seek, Tell) and the layer's own reads of headers (ReadAt) run on one thread, the package's,
+// through the buffers, while the extraction's workers read the entries' data in large reads
+// at their offsets (ReadDirectAt) at the same time, past the buffers.
+// minizip owns the stream once it has been handed to unzOpen2_64: its close function closes
+// the handle and frees the stream.
 #pragma once
 
 #include <ioapi.h>
@@ -26,10 +29,14 @@ public:
     static zlib_filefunc64_def FunctionTable();
 
     size_t Read(void* buffer, size_t size);
-    // Reads up to size bytes at the offset for the entry data path: what a read-ahead buffer
-    // holds already is copied from it, the rest read from the handle in one read. Fewer bytes
-    // only at the end of the file or on an error. Leaves minizip's position alone.
+    // Reads up to size bytes at the offset through the buffers (a large read goes straight
+    // to the handle), leaving minizip's position alone: headers. Fewer bytes only at the end
+    // of the file or on an error. The package's thread.
     size_t ReadAt(ZPOS64_T offset, void* buffer, size_t size);
+    // Reads up to size bytes at the offset straight from the handle in one read: the entries'
+    // data. Fewer bytes only at the end of the file or on an error. Any thread, several at
+    // once, beside the package's thread.
+    size_t ReadDirectAt(ZPOS64_T offset, void* buffer, size_t size) const;
     bool Seek(ZPOS64_T offset, int origin);
     ZPOS64_T Tell() const { return m_position; }
     bool Failed() const { return m_failed; }
@@ -44,13 +51,12 @@ private:
     };
 
     Window* WindowAt(ZPOS64_T position);
-    bool Fill(Window& window);
-    bool SeekFile(ZPOS64_T offset);
+    bool Fill(Window& window, ZPOS64_T position);
+    size_t ReadThroughWindows(ZPOS64_T position, unsigned char* out, size_t size);
     bool FileSize(ZPOS64_T& size);
 
     HANDLE m_file;
     ZPOS64_T m_position { 0 };        // where minizip reads next
-    ZPOS64_T m_filePosition { 0 };    // where the handle's file pointer stands
     Window m_windows[2];
     unsigned long long m_useCounter { 0 };
     bool m_failed { false };

@@ -14,7 +14,7 @@ packages=(
   libsdl2-dev xvfb xauth xdotool x11-utils imagemagick
   fonts-arphic-uming fonts-dejavu-core
   nginx-light unzip zip libarchive-tools curl openssl valgrind time strace python3
-  libisal-dev
+  libisal-dev gnuplot-nox
 )
 
 missing=()

@@ -1,12 +1,12 @@
-// qel-extract PACKAGE DIR: the installation's extraction loop alone. Opens the package, sets
-// DIR as the base directory and locks it, checks that the package fits, describes and extracts
-// every entry under its cleaned name and closes the package, printing each result. Exit 0 when
-// every entry gives 0, 1 when one fails (or the package does not fit), 2 when the package cannot
-// be opened or the arguments are wrong.
+// qel-extract PACKAGE DIR: the installation's extraction loop alone (ExtractPackage, on the
+// threads QEL_INSTALL_THREADS gives): DIR is the install directory, locked for the loop, the
+// package must fit its free space, and each entry's results are printed in index order. Exit 0
+// when every entry gives 0, 1 when one fails, the package does not fit or DIR cannot be opened
+// and locked, 2 when the package cannot be opened or the arguments are wrong.
 #include <cstdio>
 #include <string>
 
-#include "package/Package.h"
+#include "install/PackageInstall.h"
 #include "win32/cp936.h"
 
 namespace {
@@ -21,39 +21,31 @@ bool ToCodePage(const char* argument, std::string& converted) { return qel::Utf8
 // A name for the terminal: UTF-8, its control characters escaped.
 std::string PrintableName(const char* cp936Name) { return qel::EscapeControlBytes(qel::Cp936ToUtf8(cp936Name)); }
 
-int ExtractEntries(HPACKAGE package) {
-    tagPackageItem item {};
-    GetPackageItem(package, -1, &item);
-    int count = item.nIndex;
-    std::printf("count %d\n", count);
-    int failed = 0;
-    for (int index = 0; index < count; ++index) {
-        int getCode = GetPackageItem(package, index, &item);
-        int extractCode = ExtractPackageItem(package, index, item.szName);
-        if (getCode != PKG_OK || extractCode != PKG_OK) ++failed;
-        std::printf("entry %d %d %d %s\n", index, getCode, extractCode, PrintableName(item.szName).c_str());
-    }
-    std::printf("%d entries, %d failed\n", count, failed);
-    return failed == 0 ? 0 : 1;
+void PrintEntry(const tagPackageEntryResult& result) {
+    std::printf("entry %d %d %d %s\n", result.nIndex, result.nGetCode, result.nExtractCode,
+                PrintableName(result.pszName).c_str());
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string packagePath, baseDir;
     if (argc != 3 || !ToCodePage(argv[1], packagePath) || !ToCodePage(argv[2], baseDir)) return Usage();
-    HPACKAGE package = OpenPackage(packagePath.c_str());
-    if (package == nullptr) {
+    tagPackageListener listener;
+    listener.OnCount = [](int count) { std::printf("count %d\n", count); };
+    listener.OnEntry = PrintEntry;
+    tagPackageOutcome outcome = ExtractPackage(packagePath.c_str(), baseDir.c_str(), &listener);
+    if (!outcome.bOpened) {
         std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", qel::EscapeControlBytes(argv[1]).c_str());
         return 2;
     }
-    SetPackageBaseDir(package, baseDir.c_str());
-    int status = 1;
-    if (LockPackageBaseDir(package) != PKG_OK)
-        std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
-    else if (CheckPackageSpace(package, 1) != PKG_OK)
+    if (!outcome.bFits) {
         std::fprintf(stderr, "qel-extract: %s does not fit the free space of %s\n", argv[1], argv[2]);
-    else
-        status = ExtractEntries(package);
-    ClosePackage(package);
-    return status;
+        return 1;
+    }
+    if (outcome.nCount < 0) {
+        std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
+        return 1;
+    }
+    std::printf("%d entries, %d failed\n", outcome.nCount, outcome.nFailed);
+    return outcome.Whole() ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end benchmark, run by hand: bench/lobby/run.sh [BUILD_DIR] [RUNS]
 # What a user would do instead of the lobby: `curl -s -o F URL && bsdtar -xf F -C DIR`, against
-# `lobby download URL --package F` with the install into the registry's Path, for
+# `lobby download URL --package F` with the install into the registry's Path, its extraction on
+# 1, 2, 4 and 8 threads (QEL_INSTALL_THREADS), for
 #   large  one deflated entry of about 1 GiB
 #   many   about 20,000 files of 8 to 64 KiB
-# (bench/extract/make_packages.py builds both), served by nginx on 127.0.0.1. The two are run
+# (bench/extract/make_packages.py builds both), served by nginx on 127.0.0.1. They are run
 # alternately, RUNS times each (default 5); each run starts from an empty download and install
-# directory. Prints the median wall time of each, the range over the runs and the ratio
-# lobby / curl+bsdtar (target <= 1.00). lobby's time includes its window's 300 ms polling.
+# directory (below TMPDIR; a tmpfs keeps the disk's other users out of the figures). Prints the
+# median wall time of each, the range over the runs, the ratio to curl+bsdtar, the median CPU
+# time (user + system) and peak resident memory (GNU time). lobby's time includes its window's
+# 300 ms polling.
 # Needs nginx (nginx-light), curl, bsdtar (libarchive-tools), python3 and GNU time; build
 # BUILD_DIR (default build) in Release. QEL_BENCH_PACKAGES=DIR keeps the built packages in DIR
 # for the next run.
@@ -44,31 +47,44 @@ start_nginx "$work" "$work/www" many.zip || exit 1
 export QEL_REGISTRY=$work/registry.reg QEL_DISPLAY=headless
 "$lobby" reg set 'HKCU\Software\qelGame\GamePlaza' Path "$work/games" >/dev/null
 
-# One timed run: prints the wall time in seconds.
-timed() {
-  /usr/bin/time -f "%e" -o "$work/time" "$@" >"$work/run.log" 2>&1 || { echo "failed: $*" >&2; cat "$work/run.log" >&2; exit 1; }
-  cat "$work/time"
+# One timed run: appends its wall time, CPU time (user + system) and peak RSS in KiB to FILE.
+timed() {  # FILE command...
+  local out=$1
+  shift
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/run.log" 2>&1 || { echo "failed: $*" >&2; cat "$work/run.log" >&2; exit 1; }
+  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time" >>"$out"
 }
 fresh() { rm -rf "$work/dl" "$work/games"; mkdir -p "$work/dl" "$work/games"; sync; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-spread() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f-%.2f", v[1], v[NR] }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f-%.2f", v[1], v[NR] }'; }
+column() { cut -d' ' -f"$1" "$2"; }
 
+threads=(1 2 4 8)
+echo "load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 for package in large many; do
-  : > "$work/lobby.txt"
+  for n in "${threads[@]}"; do : > "$work/lobby-$n.txt"; done
   : > "$work/curl.txt"
   expected=$(bsdtar -tf "$work/www/$package.zip" | grep -vc '/$')
   for i in $(seq "$runs"); do
+    for n in "${threads[@]}"; do
+      fresh
+      timed "$work/lobby-$n.txt" env QEL_INSTALL_THREADS="$n" "$lobby" download "$url/$package.zip" --package "$package.zip" --save "$work/dl"
+      grep -qx installed "$work/run.log" || { echo "lobby did not install $package.zip:" >&2; cat "$work/run.log" >&2; exit 1; }
+      [ "$(find "$work/games" -type f | wc -l)" -eq "$expected" ] || { echo "lobby installed a different file count" >&2; exit 1; }
+    done
     fresh
-    timed "$lobby" download "$url/$package.zip" --package "$package.zip" --save "$work/dl" >> "$work/lobby.txt"
-    grep -qx installed "$work/run.log" || { echo "lobby did not install $package.zip:" >&2; cat "$work/run.log" >&2; exit 1; }
-    [ "$(find "$work/games" -type f | wc -l)" -eq "$expected" ] || { echo "lobby installed a different file count" >&2; exit 1; }
-    fresh
-    timed sh -c 'curl -s -o "$1" "$2" && bsdtar -xf "$1" -C "$3"' sh "$work/dl/$package.zip" "$url/$package.zip" "$work/games" >> "$work/curl.txt"
+    timed "$work/curl.txt" sh -c 'curl -s -o "$1" "$2" && bsdtar -xf "$1" -C "$3"' sh "$work/dl/$package.zip" "$url/$package.zip" "$work/games"
   done
-  lobby_wall=$(median < "$work/lobby.txt")
-  curl_wall=$(median < "$work/curl.txt")
+  curl_wall=$(column 1 "$work/curl.txt" | median)
   echo "$package.zip ($(du -hL "$work/www/$package.zip" | cut -f1), $expected files), $runs runs each, alternating"
-  printf '  lobby download   wall %.3f s  (runs %s)\n' "$lobby_wall" "$(spread < "$work/lobby.txt")"
-  printf '  curl + bsdtar    wall %.3f s  (runs %s)\n' "$curl_wall" "$(spread < "$work/curl.txt")"
-  awk -v l="$lobby_wall" -v c="$curl_wall" 'BEGIN { printf "  ratio            %.2f (target <= 1.00)\n", l / c }'
+  printf '  %-22s %8s %11s %6s %7s %9s\n' "" wall runs ratio cpu "peak RSS"
+  for name in "${threads[@]}" curl; do
+    file=$work/lobby-$name.txt label="lobby download, $name"
+    [ "$name" = curl ] && file=$work/curl.txt label="curl + bsdtar"
+    wall=$(column 1 "$file" | median)
+    printf '  %-22s %7.2fs %11s %6.2f %6.2fs %5.1f MiB\n' "$label" "$wall" "$(column 1 "$file" | spread)" \
+      "$(awk -v l="$wall" -v c="$curl_wall" 'BEGIN { print l / c }')" "$(column 2 "$file" | median)" \
+      "$(awk -v k="$(column 3 "$file" | median)" 'BEGIN { print k / 1024 }')"
+  done
 done
+echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -115,8 +116,8 @@ TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheE
 
 // Large entries of zeros (quick to build, a while to write) give the kill a wide window: it
 // comes while an entry's temporary file is half written. Every target is then the earlier
-// file or the whole new one, and at most the one temporary file stays; the next extraction
-// clears it away and replaces every target.
+// file or the whole new one, and at most one temporary file stays for each entry that was in
+// progress; the next extraction clears them away and replaces every target.
 TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionReplacesThem) {
     std::string package = LargePackage();
     auto extract = Extract(package);
@@ -126,7 +127,8 @@ TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionRepl
     ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
     ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();
     ExpectEveryFileWhole();
-    EXPECT_EQ(TemporaryFilesBelow(m_install).size(), 1u);
+    EXPECT_GE(TemporaryFilesBelow(m_install).size(), 1u);
+    EXPECT_LE(TemporaryFilesBelow(m_install).size(), std::min<size_t>(m_new.size(), kFaultInstallThreads));
 
     auto again = Extract(package);
     ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";

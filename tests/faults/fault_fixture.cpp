@@ -25,7 +25,11 @@ std::unique_ptr<FaultProcess> FaultTest::Start(const std::string& program, const
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
     std::string stem = m_dir / ("child" + std::to_string(++m_nChildren));
-    auto child = std::make_unique<FaultProcess>(argv, faults.environment, stem);
+    std::vector<std::string> environment = faults.environment;
+    const std::string threads = "QEL_INSTALL_THREADS=";
+    if (std::none_of(environment.begin(), environment.end(), [&](const std::string& entry) { return entry.rfind(threads, 0) == 0; }))
+        environment.push_back(threads + std::to_string(kFaultInstallThreads));
+    auto child = std::make_unique<FaultProcess>(argv, environment, stem);
     EXPECT_TRUE(child->Started()) << "cannot start " << program;
     return child;
 }

@@ -29,6 +29,11 @@ std::vector<std::string> TemporaryFilesBelow(const std::string& dir);
 // The launcher's status when it could not set up a fault.
 constexpr int kFaultNotSetUp = 125;
 
+// Extractions in the children run on this many threads (QEL_INSTALL_THREADS) unless a test's
+// environment says otherwise, whatever the machine: a fault then meets several entries in
+// progress, and a kill leaves at most one temporary file for each.
+constexpr int kFaultInstallThreads = 8;
+
 class FaultTest : public ::testing::Test {
 protected:
     // Starts the program with its arguments under the faults; output under the test directory.

@@ -7,6 +7,7 @@
 // what the killed one left.
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -144,7 +145,8 @@ TEST_F(InstallFaults, ASigkillMidInstallationDamagesNothingAndTheNextRequestInst
     ASSERT_TRUE(lobby->WaitForExit(kWatchdogMs));
     ASSERT_EQ(lobby->TermSignal(), SIGKILL) << "the installation ended before the kill: " << lobby->Out();
     ExpectNothingDamaged();
-    EXPECT_LE(TemporaryFilesBelow(m_install).size(), 1u);
+    // At most one for each entry in progress.
+    EXPECT_LE(TemporaryFilesBelow(m_install).size(), std::min<size_t>(m_new.size(), kFaultInstallThreads));
     ExpectInstalledWhole();
     EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {}) << "the retry left the killed one's file";
 }

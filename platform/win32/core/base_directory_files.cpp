@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -21,6 +22,12 @@ bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 HANDLE FailHandle(DWORD error) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
+}
+
+// Whether every handle open on the file shares delete access.
+bool DeleteShared(const struct stat& st) {
+    ShareTableLock lock;
+    return ShareModesAllowDelete(st.st_dev, st.st_ino);
 }
 
 // The handle of a descriptor just opened, registered in the share table like CreateFileA's.
@@ -91,20 +98,30 @@ BOOL BaseDirectory::GetFileSizeAndLinks(LPCSTR lpRelativePath, ULONGLONG& size, 
 }
 
 // The checks of MoveFileExA with MOVEFILE_REPLACE_EXISTING, made on the target's directory.
+// The share table is held for its own checks alone, not for the stats or the rename: the
+// extraction's threads rename side by side, and each only ever moves a file of its own over a
+// target that no other thread opens meanwhile.
 BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
-    Descriptor fromParent, toParent;
-    std::string fromLeaf, toLeaf;
-    if (!ParentBeneath(m_fd, lpFrom, fromParent, fromLeaf) || !ParentBeneath(m_fd, lpTo, toParent, toLeaf))
-        return FALSE;
-    ShareTableLock lock;
+    std::vector<std::string> from, to;
+    if (!SplitBeneath(lpFrom, from) || !SplitBeneath(lpTo, to)) return FALSE;
+    if (from.empty() || to.empty()) return FailWith(ERROR_INVALID_NAME);
+    Descriptor fromParent = WalkBeneath(m_fd, from, from.size() - 1, false);
+    if (!fromParent.valid()) return FALSE;
+    // A file moved within its directory (the usual case) walks there once.
+    bool sameDirectory = std::equal(from.begin(), from.end() - 1, to.begin(), to.end() - 1);
+    Descriptor toParent = sameDirectory ? Descriptor() : WalkBeneath(m_fd, to, to.size() - 1, false);
+    if (!sameDirectory && !toParent.valid()) return FALSE;
+    int toDirectory = sameDirectory ? fromParent.get() : toParent.get();
+    const std::string& fromLeaf = from.back();
+    const std::string& toLeaf = to.back();
     struct stat st;
     if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
-    if (!ShareModesAllowDelete(st.st_dev, st.st_ino)) return FailWith(ERROR_SHARING_VIOLATION);
-    if (::fstatat(toParent.get(), toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
+    if (::fstatat(toDirectory, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
-        if (!ShareModesAllowDelete(st.st_dev, st.st_ino)) return FailWith(ERROR_SHARING_VIOLATION);
+        if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
     }
-    if (::renameat(fromParent.get(), fromLeaf.c_str(), toParent.get(), toLeaf.c_str()) != 0) return FailWithErrno(errno);
+    if (::renameat(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str()) != 0) return FailWithErrno(errno);
     return TRUE;
 }
 

@@ -59,18 +59,26 @@ int OpenStep(int at, const std::string& name) {
 }  // namespace
 
 Descriptor WalkBeneath(int base, const std::vector<std::string>& components, size_t count, bool create) {
-    Descriptor current(::fcntl(base, F_DUPFD_CLOEXEC, 0));
-    if (!current.valid()) {
-        FailWithErrno(errno);
-        return current;
+    // The base's own descriptor starts the walk; a copy of it only when nothing is walked.
+    if (count == 0) {
+        Descriptor copy(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+        if (!copy.valid()) FailWithErrno(errno);
+        return copy;
     }
+    Descriptor current;
     for (size_t i = 0; i < count; ++i) {
+        int at = i == 0 ? base : current.get();
+        // A directory that is there already is only looked up: making one locks its parent for
+        // writing, which the threads of an extraction would take in turn for every entry.
+        Descriptor next(OpenStep(at, components[i]));
         // Another thread making the same directory at once is no failure: "exists" is fine.
-        if (create && ::mkdirat(current.get(), components[i].c_str(), 0777) != 0 && errno != EEXIST) {
-            FailStep(errno);
-            return Descriptor();
+        if (!next.valid() && errno == ENOENT && create) {
+            if (::mkdirat(at, components[i].c_str(), 0777) != 0 && errno != EEXIST) {
+                FailStep(errno);
+                return Descriptor();
+            }
+            next = Descriptor(OpenStep(at, components[i]));
         }
-        Descriptor next(OpenStep(current.get(), components[i]));
         if (!next.valid()) {
             FailStep(errno);
             return Descriptor();

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -13,8 +15,19 @@ namespace qel {
 namespace {
 // The tables live as long as the process: a module's exit handlers may still close handles
 // after this library's statics would have been destroyed.
-std::mutex& g_handleMutex = *new std::mutex();
-std::unordered_set<KernelObject*>& g_liveObjects = *new std::unordered_set<KernelObject*>();
+// Live objects are looked up on every read and write, from many threads at once, so they are
+// kept in shards of their own lock, chosen by the object's address.
+struct LiveShard {
+    std::mutex mutex;
+    std::unordered_set<KernelObject*> objects;
+};
+constexpr size_t kLiveShards = 64;
+std::array<LiveShard, kLiveShards>& g_liveShards = *new std::array<LiveShard, kLiveShards>();
+
+LiveShard& ShardOf(const KernelObject* object) {
+    // Objects are heap blocks: the low bits say little, the ones above them spread.
+    return g_liveShards[(reinterpret_cast<uintptr_t>(object) >> 6) % kLiveShards];
+}
 
 std::recursive_mutex& g_shareMutex = *new std::recursive_mutex();
 struct OpenRecord {
@@ -32,15 +45,21 @@ bool Writes(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0
 KernelObject::~KernelObject() = default;
 
 HANDLE MakeHandle(KernelObject* object) {
-    std::lock_guard<std::mutex> lock(g_handleMutex);
-    g_liveObjects.insert(object);
+    LiveShard& shard = ShardOf(object);
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    shard.objects.insert(object);
     return object;
 }
 
 KernelObject* ObjectFromHandle(HANDLE handle) {
-    std::lock_guard<std::mutex> lock(g_handleMutex);
     auto* object = static_cast<KernelObject*>(handle);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || g_liveObjects.count(object) == 0) {
+    bool live = false;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+        LiveShard& shard = ShardOf(object);
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        live = shard.objects.count(object) != 0;
+    }
+    if (!live) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -50,9 +69,11 @@ KernelObject* ObjectFromHandle(HANDLE handle) {
 // Ends a live object; false when the handle is not one.
 static bool ReleaseObject(HANDLE handle) {
     KernelObject* object = static_cast<KernelObject*>(handle);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
     {
-        std::lock_guard<std::mutex> lock(g_handleMutex);
-        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || g_liveObjects.erase(object) == 0) return false;
+        LiveShard& shard = ShardOf(object);
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        if (shard.objects.erase(object) == 0) return false;
     }
     delete object;
     return true;

@@ -219,16 +219,21 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 }
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                     LPOVERLAPPED) {
+                     LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
     qel::FileObject* file = FileFromHandle(hFile);
     if (file == nullptr) return FALSE;
     if (!WantsRead(file->access())) return qel::FailWith(ERROR_ACCESS_DENIED);
     DWORD total = 0;
     bool ok = TransferAll(nNumberOfBytesToRead, total, [&](DWORD done, DWORD left) {
-        return ::read(file->fd(), static_cast<char*>(lpBuffer) + done, left);
+        char* into = static_cast<char*>(lpBuffer) + done;
+        if (lpOverlapped == nullptr) return ::read(file->fd(), into, left);
+        off_t offset = static_cast<off_t>((static_cast<ULONGLONG>(lpOverlapped->OffsetHigh) << 32) |
+                                          lpOverlapped->Offset);
+        return ::pread(file->fd(), into, left, offset + done);
     });
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = total;
+    if (lpOverlapped) lpOverlapped->InternalHigh = total;
     return ok ? TRUE : qel::FailWithErrno(errno);
 }
 

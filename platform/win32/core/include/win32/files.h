@@ -9,7 +9,9 @@
 //     writes, is reported for every regular file and not stored;
 //   - MoveFileA never replaces; MoveFileExA with MOVEFILE_REPLACE_EXISTING renames over the
 //     target atomically.
-// Handles may be used from any thread, one call at a time per handle.
+//   - ReadFile with an OVERLAPPED reads at its offset and leaves the file pointer where it
+//     was, so that several threads may read one handle at the same time.
+// Handles may be used from any thread, one call at a time per handle (positional reads aside).
 #pragma once
 
 #include "win32/types.h"
@@ -51,7 +53,14 @@
 #define MOVEFILE_COPY_ALLOWED 0x00000002u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 
-struct OVERLAPPED;
+// The offset of a positional read; InternalHigh receives the count read. hEvent is unused.
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
 typedef OVERLAPPED* LPOVERLAPPED;
 
 WINBASEAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
