@@ -1,6 +1,7 @@
 #include "lobby/RegCommand.h"
 
 #include <cstdio>
+#include <string>
 
 #include "lobby/ProgramDirs.h"
 #include "lobby/RegistryKeyName.h"
@@ -13,25 +14,28 @@ namespace lobby {
 
 namespace {
 
+// One line on stderr, with control bytes of the names in it escaped.
+void PrintFailure(const std::string& line) { std::fprintf(stderr, "lobby: %s\n", qel::EscapeControlBytes(line).c_str()); }
+
 // Reports a failed registry operation: one line, exit 1. A file that cannot be read is named
 // with its line, a file that refuses a change (a link at the lock, say) by its name.
 int Fail(const std::string& what, LSTATUS status) {
     if (status == ERROR_BADDB) {
         qel::RegistryStatus check = qel::CheckRegistryFile();
-        std::fprintf(stderr, "lobby: %s\n", check.message.empty() ? "the registry file cannot be read" : check.message.c_str());
+        PrintFailure(check.message.empty() ? "the registry file cannot be read" : check.message);
     } else if (status == ERROR_FILE_NOT_FOUND) {
-        std::fprintf(stderr, "lobby: %s: not found\n", what.c_str());
+        PrintFailure(what + ": not found");
     } else if (qel::RegistryStatus check = qel::CheckRegistryChange(); !check.message.empty()) {
-        std::fprintf(stderr, "lobby: %s\n", check.message.c_str());
+        PrintFailure(check.message);
     } else {
-        std::fprintf(stderr, "lobby: %s: error %d\n", what.c_str(), static_cast<int>(status));
+        PrintFailure(what + ": error " + std::to_string(static_cast<int>(status)));
     }
     return kExitFailed;
 }
 
 int Fail(const std::string& what, const qel::RegistryStatus& status) {
     if (!status.message.empty() && status.error != ERROR_FILE_NOT_FOUND) {
-        std::fprintf(stderr, "lobby: %s\n", status.message.c_str());
+        PrintFailure(status.message);
         return kExitFailed;
     }
     return Fail(what, static_cast<LSTATUS>(status.error));

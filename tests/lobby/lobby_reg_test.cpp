@@ -59,6 +59,11 @@ TEST_F(LobbyReg, MissingKeysAndValuesExitOne) {
     EXPECT_EQ(RunLobby({"reg", "delete", "HKCU\\Software\\NoSuchKey"}).exitCode, 1);
     EXPECT_EQ(RunLobby({"reg", "export", m_dir / "out.reg", "HKCU\\Software\\NoSuchKey"}).exitCode, 1);
     EXPECT_FALSE(fs::exists(m_dir / "out.reg"));
+    // A name with a control byte is named escaped, so it cannot drive the terminal.
+    ChildResult escaped = RunLobby({"reg", "get", kKey, "No\x1b[2JSuch"});
+    EXPECT_EQ(escaped.exitCode, 1);
+    EXPECT_NE(escaped.err.find("No\\x1b[2JSuch: not found"), std::string::npos) << escaped.err;
+    EXPECT_EQ(escaped.err.find('\x1b'), std::string::npos) << escaped.err;
 }
 
 TEST_F(LobbyReg, DeleteAValueOrAKeyWithItsSubtree) {
