@@ -43,13 +43,9 @@ protected:
     }
     // Four entries of 32 MiB of zeros, each beginning with its name.
     std::string LargePackage() {
-        m_new.clear();
+        m_new = EntriesForAKill({ "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }, "data/");
         std::vector<ZipEntry> entries;
-        for (const char* name : { "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }) {
-            m_new[name] = std::string(32u << 20, '\0');
-            m_new[name].replace(0, std::string(name).size(), name);
-            entries.push_back(FileEntry(name, m_new[name]));
-        }
+        for (const auto& [name, bytes] : m_new) entries.push_back(FileEntry(name, bytes));
         std::string path = m_dir / "big.zip";
         EXPECT_TRUE(WriteZip(path, entries));
         return path;

@@ -4,9 +4,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace qeltest {
+
+std::map<std::string, std::string> EntriesForAKill(const std::vector<std::string>& names, const std::string& prefix) {
+    std::vector<std::string> all = names;
+    for (int n = 0; static_cast<int>(all.size()) < 3 * kFaultInstallThreads; ++n) {
+        char part[32];
+        std::snprintf(part, sizeof(part), "part%02d.pak", n);
+        all.push_back(prefix + part);
+    }
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : all) {
+        std::string& bytes = entries[name];
+        bytes.assign(8u << 20, '\0');
+        bytes.replace(0, name.size(), name);
+    }
+    return entries;
+}
 namespace fs = std::filesystem;
 
 std::unique_ptr<FaultProcess> FaultTest::Start(const std::string& program, const std::vector<std::string>& args,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ constexpr int kFaultNotSetUp = 125;
 // environment says otherwise, whatever the machine: a fault then meets several entries in
 // progress, and a kill leaves at most one temporary file for each.
 constexpr int kFaultInstallThreads = 8;
+
+// The new files of a package that a kill is to meet in the middle: each its name followed by
+// zeros, 8 MiB, three times as many as the extraction has threads, so that when the first is
+// seen half written most of the work is still to come however fast the machine runs it. The
+// names given come first; the rest are prefix + "partNN.pak".
+std::map<std::string, std::string> EntriesForAKill(const std::vector<std::string>& names, const std::string& prefix);
 
 class FaultTest : public ::testing::Test {
 protected:

@@ -127,10 +127,7 @@ TEST_F(InstallFaults, AnUnwritableInstallDirectoryFailsTheInstallationAndKeepsTh
 
 // Large entries of zeros give the kill a wide window inside the extraction.
 TEST_F(InstallFaults, ASigkillMidInstallationDamagesNothingAndTheNextRequestInstallsWhole) {
-    for (const char* name : { "mahjong/game.bin", "mahjong/level.dat", "mahjong/maps.pak", "mahjong/sounds.pak" }) {
-        m_new[name] = std::string(32u << 20, '\0');
-        m_new[name].replace(0, std::string(name).size(), name);
-    }
+    m_new = EntriesForAKill({ "mahjong/game.bin", "mahjong/level.dat", "mahjong/maps.pak", "mahjong/sounds.pak" }, "mahjong/");
     ServePackage();
     auto lobby = Download();
     auto halfWritten = [&] {
