@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "transfer/DownLoadBlock.h"
 #include "transfer/DownLoadTexts.h"
 #include "transfer/FirstBlock.h"
 #include "win32/cp936.h"
@@ -10,9 +11,8 @@
 #include "win32/files.h"
 
 namespace {
-// The size of the block read per step and of the first block that is checked.
-constexpr UINT kBlockSize = 4096;
-constexpr DWORD kOpenFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_ASCII;
+constexpr UINT kBlockSize = kDownLoadBlockSize;
+constexpr DWORD kOpenFlags = kDownLoadOpenFlags;
 
 // The plain failure value with which the response checks refuse a response.
 struct ResponseRefused {};
@@ -87,6 +87,7 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     if (!m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, m_qwTotalSize)) {
         throw DownLoadResult_ConnectFailed;
     }
+    m_ResumeValidator.ReadFirstResponse(*m_pHttpFile, m_qwTotalSize);
 
     // A name that does not fit is refused rather than cut: a cut temporary name could be the
     // target's, or another file's.
@@ -103,7 +104,13 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
 
 bool CDownLoadThread::TransferData() {
     BYTE cbBuffer[kBlockSize];
-    UINT uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
+    UINT uReadCount = 0;
+    try {
+        uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
+    } catch (CInternetException* pException) {
+        ResumeAfter(pException);
+        return true;
+    }
     if (uReadCount > 0) {
         m_TempFile.Write(cbBuffer, uReadCount);
         PublishReceived(uReadCount);

@@ -10,6 +10,12 @@
 // announced length exceeds the save directory's free space fails the first step too. The
 // worker moves or deletes its ".DTM" only while it still holds it.
 //
+// A transfer that breaks after its first response tries again as QEL_HTTP_RETRIES allows
+// (DownLoadRetry.h): it asks for the rest of a provably unchanged file and appends it, or
+// starts the ".DTM" over from a response that carries the whole file (ResumeValidator.h). The
+// status stays Transferring meanwhile; after the last try the transfer fails as a single try
+// does (DownLoadResume.cpp).
+//
 // The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
 // unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
 // TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
@@ -21,7 +27,9 @@
 #include "interface/DownLoadRequest.h"
 #include "threads/service_thread.h"
 #include "threads/thread_lock.h"
+#include "transfer/DownLoadRetry.h"
 #include "transfer/DownLoadStatus.h"
+#include "transfer/ResumeValidator.h"
 #include "win32/types.h"
 
 class CDownLoadThread : public CServiceThread {
@@ -61,6 +69,12 @@ private:
     void ReleaseTempFile();
     WORD GetProgress() const;
 
+    // After a broken transfer (DownLoadResume.cpp).
+    void ResumeAfter(CInternetException* pException);
+    bool TryToResume();
+    void StartOverFromResponse();
+    void PublishRestart(ULONGLONG qwTotalSize);
+
 protected:
     bool m_bConnected { false };
 
@@ -83,4 +97,6 @@ protected:
     CFile m_TempFile;
     CHttpFile* m_pHttpFile { nullptr };
     CInternetSession m_InternetSession;
+    CDownLoadRetry m_DownLoadRetry;
+    CResumeValidator m_ResumeValidator;
 };

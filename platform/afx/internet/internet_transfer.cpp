@@ -23,6 +23,16 @@ constexpr long kMaxRedirects = 10;
 // its end should that wake-up ever fail.
 constexpr long long kMaxPollMs = 250;
 
+// Under a rate limit one receive takes at most a twentieth of a second's worth, so that no
+// single read overshoots the cap by much; libcurl takes no buffer below 1 KiB.
+long ReceiveBufferSize(uint64_t maxBytesPerSecond) {
+    constexpr uint64_t kSmallest = 1024;
+    if (maxBytesPerSecond == 0) {
+        return kReceiveBufferSize;
+    }
+    return static_cast<long>(std::clamp<uint64_t>(maxBytesPerSecond / 20, kSmallest, kReceiveBufferSize));
+}
+
 long SettingFromEnvironment(const char* name, long fallback) {
     const char* text = std::getenv(name);
     if (text == nullptr || *text == '\0') {
@@ -81,6 +91,10 @@ HttpSettings HttpSettings::FromEnvironment() {
     settings.idleTimeoutMs = SettingFromEnvironment("QEL_HTTP_IDLE_TIMEOUT_MS", settings.idleTimeoutMs);
     if (const char* caFile = std::getenv("QEL_HTTP_CA_FILE"); caFile != nullptr) {
         settings.caFile = caFile;
+    }
+    // A rate that does not read as one sets no limit, as an unset one does.
+    if (const char* rate = std::getenv("QEL_HTTP_MAX_RATE"); rate != nullptr) {
+        settings.maxBytesPerSecond = AfxParseByteRate(rate).value_or(0);
     }
     return settings;
 }
@@ -161,7 +175,11 @@ void HttpTransfer::Configure(const HttpRequest& request, const HttpSettings& set
     set(curl_easy_setopt(m_pEasy, CURLOPT_MAXREDIRS, kMaxRedirects));
     set(curl_easy_setopt(m_pEasy, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(m_pEasy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs));
-    set(curl_easy_setopt(m_pEasy, CURLOPT_BUFFERSIZE, kReceiveBufferSize));
+    set(curl_easy_setopt(m_pEasy, CURLOPT_BUFFERSIZE, ReceiveBufferSize(settings.maxBytesPerSecond)));
+    if (settings.maxBytesPerSecond > 0) {
+        set(curl_easy_setopt(m_pEasy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                             static_cast<curl_off_t>(settings.maxBytesPerSecond)));
+    }
     set(curl_easy_setopt(m_pEasy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
     set(curl_easy_setopt(m_pEasy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader));
     set(curl_easy_setopt(m_pEasy, CURLOPT_HEADERDATA, this));
@@ -207,6 +225,7 @@ void HttpTransfer::WaitForHeaders() {
     if (m_bHeadReady) {
         m_nStatusCode = m_nReadyStatusCode;
         m_contentLength = m_readyContentLength;
+        m_fields = m_readyFields;
         return;
     }
     Outcome outcome = m_outcome;
@@ -279,6 +298,7 @@ void HttpTransfer::PublishHead() {
     m_bHeadReady = true;
     m_nReadyStatusCode = m_head.StatusCode();
     m_readyContentLength = m_head.ContentLength();
+    m_readyFields = m_head.HeaderFields();
     m_cv.notify_all();
 }
 

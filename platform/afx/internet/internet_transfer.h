@@ -34,6 +34,7 @@ struct HttpSettings {
     long connectTimeoutMs { 30000 };
     long idleTimeoutMs { 60000 };
     std::string caFile;
+    uint64_t maxBytesPerSecond { 0 };  // 0: no limit
     // The settings named in afx/internet.h, read from the environment now.
     static HttpSettings FromEnvironment();
 };
@@ -62,6 +63,7 @@ public:
     // Valid once WaitForHeaders has returned.
     long StatusCode() const { return m_nStatusCode; }
     std::optional<uint64_t> ContentLength() const { return m_contentLength; }
+    const HttpResponseHead::Fields& HeaderFields() const { return m_fields; }
 
 private:
     // How the transfer ended: dwError 0 for a complete body.
@@ -101,6 +103,7 @@ private:
     // The reader's copy of the final head, taken by WaitForHeaders.
     long m_nStatusCode { 0 };
     std::optional<uint64_t> m_contentLength;
+    HttpResponseHead::Fields m_fields;
 
     // The receiving thread's own.
     HttpResponseHead m_head;
@@ -114,6 +117,7 @@ private:
     bool m_bHeadReady { false };
     long m_nReadyStatusCode { 0 };
     std::optional<uint64_t> m_readyContentLength;
+    HttpResponseHead::Fields m_readyFields;
     bool m_bEnded { false };
     Outcome m_outcome;
 
