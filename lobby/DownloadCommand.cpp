@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "afx/internet.h"
 #include "lobby/DownloadTarget.h"
 #include "lobby/InstallPath.h"
 #include "lobby/LobbyHost.h"
@@ -14,6 +15,7 @@
 #include "lobby/RequestFields.h"
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
+#include "lobby/TransferMeter.h"
 #include "lobby/Usage.h"
 #include "win32/cp936.h"
 
@@ -32,7 +34,22 @@ struct DownloadOptions {
     long long userData{0};
     std::chrono::milliseconds timeout{0};  // 0: none
     std::string screenshot;
+    long long retries{3};
+    std::string limitRate;  // empty: the module's setting as the environment has it
 };
+
+// The module reads its transfer settings when it is loaded: they go into the environment
+// before that.
+void SetModuleSettings(const DownloadOptions& options) {
+    setenv("QEL_HTTP_RETRIES", std::to_string(options.retries).c_str(), 1);
+    if (!options.limitRate.empty()) setenv("QEL_HTTP_MAX_RATE", options.limitRate.c_str(), 1);
+}
+
+std::string CheckLimitRate(const std::string& text) {
+    if (!AfxParseByteRate(text.c_str()))
+        throw UsageError("--limit-rate needs bytes a second, a whole number with K, M or G or none, not \"" + text + "\"");
+    return text;
+}
 
 // At most a year, counted in whole milliseconds (rounded up, so a timeout is never shorter).
 std::chrono::milliseconds ParseTimeout(const std::string& text) {
@@ -73,6 +90,10 @@ DownloadOptions ParseOptions(const std::vector<std::string>& args) {
             options.timeout = ParseTimeout(value());
         } else if (arg == "--screenshot") {
             options.screenshot = value();
+        } else if (arg == "--retries") {
+            options.retries = ParseInteger(arg, value(), 0, 10);
+        } else if (arg == "--limit-rate") {
+            options.limitRate = CheckLimitRate(value());
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else if (options.url.empty()) {
@@ -130,6 +151,7 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
     DownloadOptions options = ParseOptions(args);
     tagDownLoadRequest request = MakeRequest(options);
     CheckInstallPathAbsolute();
+    SetModuleSettings(options);
 
     CLobbyHost host;
     std::string error;
@@ -146,13 +168,18 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
     int signal = 0;
     if (watch.Running()) {
         CProgressLine progress;
-        progress.Show(watch.ProgressText(view));
-        progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
+        CTransferMeter meter(DownloadTargetPath(request) + ".DTM");
+        auto progressText = [&] {
+            std::string text = watch.ProgressText(view);
+            return view.SlotBusy(watch.Slot()) ? text + meter.Figures(view.SlotPercent(watch.Slot())) : text;
+        };
+        progress.Show(progressText());
+        progress.Follow(view.Window(), progressText);
         host.MainWindow().ArmTimeout(options.timeout);
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);
         loop.m_AfterMessage = [&] {
-            if (watch.Running()) progress.Show(watch.ProgressText(view));
+            if (watch.Running()) progress.Show(progressText());
         };
         loop.m_BeforeClose = [&] { SaveScreenshot(view, options.screenshot); };
         signal = loop.Run();
