@@ -143,7 +143,7 @@ SeenRequest RangeServer::State::Reply(int fd, const RangeAnswer& answer, const s
                                                  "/" + std::to_string(answer.body.size())
                                            : Replaced(answer.contentRange, "{start}", std::to_string(*start));
             head = "HTTP/1.1 206 Partial Content\r\nContent-Range: " + contentRange + "\r\n";
-            body = answer.body.substr(*start);
+            body = answer.wholeBodyAs206 ? answer.body : answer.body.substr(*start);
         } else {
             result.status = 200;
             head = "HTTP/1.1 200 OK\r\n";

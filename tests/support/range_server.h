@@ -21,6 +21,7 @@ struct RangeAnswer {
     std::string lastModified;  // sent as Last-Modified when not empty
     bool ranges { true };      // honours Range; false: always the whole file as a 200
     bool ifRangeIgnored { false };  // true: a range is answered whatever If-Range says
+    bool wholeBodyAs206 { false };  // true: a 206 carries the whole file, not the rest
     std::optional<uint64_t> cutAfter;  // body bytes sent before the connection closes
     int status { 0 };                  // nonzero: this status with a short text body
     // Not empty: sent on a 206 in place of the right one, with "{start}" replaced by the start

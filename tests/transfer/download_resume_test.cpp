@@ -179,7 +179,8 @@ TEST_F(DownLoadResume, WhatTheFirstResponseValidatesDecidesBetweenAppendingAndSt
 
 TEST_F(DownLoadResume, AFileChangedBetweenTriesInstallsWholeInItsNewVersion) {
     const std::string first = Version(3, 3 * MiB);
-    const std::string changed = Version(4, 2 * MiB + 123);
+    // Smaller than what the .DTM holds already: nothing of the first version may stay behind it.
+    const std::string changed = Version(4, 700 * 1024 + 123);
     m_range.Serve("/changed", {Cut(Answer(first, kETag, kDate), 1 * MiB), Answer(changed, "\"v2\"", kDate)});
     ExpectInstalledWhole(RunWithRetries("/changed", 3), changed);
     auto seen = m_range.Seen("/changed");
@@ -195,19 +196,24 @@ TEST_F(DownLoadResume, APartialAnswerThatDoesNotContinueTheFileIsNeverAppended) 
         const char* name;
         std::string contentRange;
         std::string etag;  // the 206's ETag
+        bool wholeBody;    // the 206 carries the whole file
+        std::string served = {};  // the file the 206 is cut from, when not the first
     } cases[] = {
-        {"another start", "bytes 0-" + std::to_string(body.size() - 1) + "/" + total, kETag},
-        {"another total", "bytes {start}-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size() + 1), kETag},
-        {"another end", "bytes {start}-" + std::to_string(body.size() - 2) + "/" + total, kETag},
-        {"unreadable", "bytes {start}-*/" + total, kETag},
-        {"another ETag", "", "\"v2\""},
+        {"another start", "bytes 0-" + std::to_string(body.size() - 1) + "/" + total, kETag, true},
+        {"another total", "bytes {start}-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size() + 1), kETag, false},
+        {"another end", "bytes {start}-" + std::to_string(body.size() - 2) + "/" + total, kETag, false},
+        {"unreadable", "bytes {start}-*/" + total, kETag, false},
+        {"another ETag", "", "\"v2\"", false},
+        // A consistent answer for a file that grew, from a server that ignores If-Range.
+        {"a grown file", "", kETag, false, body + "grown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string("/wrong/") + std::to_string(&c - cases);
-        RangeAnswer wrong = Answer(body, c.etag);
+        RangeAnswer wrong = Answer(c.served.empty() ? body : c.served, c.etag);
         wrong.contentRange = c.contentRange;
         wrong.ifRangeIgnored = true;
+        wrong.wholeBodyAs206 = c.wholeBody;
         // With a try left the transfer starts over and asks for the whole file.
         m_range.Serve(path, {Cut(Answer(body), 1 * MiB), wrong, Answer(body)});
         ExpectInstalledWhole(RunWithRetries(path, 3), body);

@@ -171,6 +171,13 @@ TEST_F(Internet, ReportsTheFinalResponsesHeadersAsText) {
     auto plain = Open("/plain");
     EXPECT_FALSE(plain->QueryInfo(HTTP_QUERY_ETAG, etag));
     EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+
+    // A redirect's headers are not the file's.
+    HttpReply moved = HttpReply::Redirect("/plain");
+    moved.headers = {{"ETag", "\"redirect\""}};
+    m_server.Serve("/moved", moved);
+    auto followed = Open("/moved");
+    EXPECT_FALSE(followed->QueryInfo(HTTP_QUERY_ETAG, etag));
 }
 
 TEST(ByteRate, ReadsAsCurlsLimitRateDoes) {
