@@ -77,7 +77,12 @@ void CDownLoadThread::StartOverFromResponse() {
         throw DownLoadResult_TransferFailed;
     }
     PublishRestart(qwTotalSize);
-    CheckFreeSpace();
+    try {
+        CheckFreeSpace();
+    } catch (enDownLoadResult) {
+        // A later step's failure, whatever the first step would call it.
+        throw DownLoadResult_TransferFailed;
+    }
     m_TempFile.Write(cbBuffer, uReadCount);
     PublishReceived(uReadCount);
 }
