@@ -1,7 +1,8 @@
 // lobby download over a connection that drops: the module's retries as --retries sets them,
 // the rate limit of --limit-rate, and the progress line's rate and time left.
 #include <filesystem>
-#include <regex>
+#include <cstdio>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,25 @@ TEST_F(LobbyResume, ALimitedDownloadShowsItsRateAndTimeLeft) {
                                    "--limit-rate", "512K"});
     EXPECT_EQ(result.out, "installed\n") << result.err;
     // One line per change, as stderr is no terminal; the rate is the limit's.
-    std::smatch line;
-    ASSERT_TRUE(std::regex_search(result.err, line, std::regex("\nchess\\.zip [1-9][0-9]?% ([0-9.]+) KiB/s 0:0[0-3] left\n")))
-        << result.err;
-    double rate = std::stod(line[1]);
-    EXPECT_GT(rate, 256);
-    EXPECT_LT(rate, 600);
+    std::istringstream lines(result.err);
+    std::string line;
+    int shown = 0;
+    while (std::getline(lines, line)) {
+        int percent = 0, minutes = -1, seconds = -1;
+        double rate = 0;
+        char unit[8] = {};
+        if (std::sscanf(line.c_str(), "chess.zip %d%% %lf %7s %d:%d left", &percent, &rate, unit, &minutes, &seconds) != 5) {
+            continue;
+        }
+        ++shown;
+        EXPECT_TRUE(percent >= 1 && percent <= 99) << line;
+        EXPECT_STREQ(unit, "KiB/s") << line;
+        EXPECT_GT(rate, 256) << line;
+        EXPECT_LT(rate, 600) << line;
+        EXPECT_EQ(minutes, 0) << line;
+        EXPECT_LE(seconds, 3) << line;
+    }
+    EXPECT_GT(shown, 0) << result.err;
 }
 
 }  // namespace
