@@ -37,12 +37,13 @@ std::string HeaderValue(const std::string& head, const std::string& name) {
     return {};
 }
 
-// "bytes=K-": K, or nothing for any other range.
-std::optional<uint64_t> RangeStart(const std::string& range) {
-    if (range.rfind("bytes=", 0) != 0 || range.back() != '-') return std::nullopt;
+// "bytes=K-": K in start; false for any other range.
+bool RangeStart(const std::string& range, uint64_t& start) {
+    if (range.rfind("bytes=", 0) != 0 || range.back() != '-') return false;
     std::string digits = range.substr(6, range.size() - 7);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return std::stoull(digits);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    start = std::stoull(digits);
+    return true;
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -134,16 +135,17 @@ SeenRequest RangeServer::State::Reply(int fd, const RangeAnswer& answer, const s
         body = "status " + std::to_string(answer.status) + "\n";
         head = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\nContent-Type: text/plain\r\n";
     } else {
-        std::optional<uint64_t> start = answer.ranges ? RangeStart(range) : std::nullopt;
+        uint64_t start = 0;
+        bool ranged = answer.ranges && RangeStart(range, start);
         bool validatorMatches = answer.ifRangeIgnored || ifRange.empty() || ifRange == answer.etag || ifRange == answer.lastModified;
-        if (start && validatorMatches && *start < answer.body.size()) {
+        if (ranged && validatorMatches && start < answer.body.size()) {
             result.status = 206;
             std::string contentRange = answer.contentRange.empty()
-                                           ? "bytes " + std::to_string(*start) + "-" + std::to_string(answer.body.size() - 1) +
+                                           ? "bytes " + std::to_string(start) + "-" + std::to_string(answer.body.size() - 1) +
                                                  "/" + std::to_string(answer.body.size())
-                                           : Replaced(answer.contentRange, "{start}", std::to_string(*start));
+                                           : Replaced(answer.contentRange, "{start}", std::to_string(start));
             head = "HTTP/1.1 206 Partial Content\r\nContent-Range: " + contentRange + "\r\n";
-            body = answer.wholeBodyAs206 ? answer.body : answer.body.substr(*start);
+            body = answer.wholeBodyAs206 ? answer.body : answer.body.substr(start);
         } else {
             result.status = 200;
             head = "HTTP/1.1 200 OK\r\n";
