@@ -24,6 +24,11 @@ void CSignalForwarder::BlockSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
+void CSignalForwarder::UnblockSignals() {
+    sigset_t signals = ForwardedSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 CSignalForwarder::~CSignalForwarder() {
     if (!m_Thread.joinable()) return;
     pthread_kill(m_Thread.native_handle(), kStopSignal);

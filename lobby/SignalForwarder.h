@@ -18,6 +18,9 @@ public:
     static constexpr UINT kSignalMessage = WM_APP + 1;
 
     static void BlockSignals();
+    // Undoes BlockSignals in the calling thread, for a command that starts no thread: the
+    // signals then end the process as their default action does.
+    static void UnblockSignals();
 
     CSignalForwarder() = default;
     ~CSignalForwarder();

@@ -29,16 +29,22 @@ void MakeParentDirectories(const std::string& path) {
 }
 
 // The exclusive lock on "<file>.lock", held while the object lives. A link there is refused,
-// so that the lock never makes a file elsewhere.
+// so that the lock never makes a file elsewhere, and so is anything but a regular file.
 class RegistryLock {
 public:
     explicit RegistryLock(const std::string& registryPath) {
         std::string lockPath = registryPath + ".lock";
-        m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             int err = errno;
             m_error = FailWithMessage(err, lockPath, m_message);
             if (err == ELOOP) m_message = lockPath + ": a symbolic link, which the registry does not follow";
+            return;
+        }
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            m_error = ERROR_BADDB;
+            m_message = lockPath + ": not a regular file";
             return;
         }
         int rc;
