@@ -7,6 +7,7 @@
 // dropping it. The destructor stops that thread.
 #pragma once
 
+#include <functional>
 #include <thread>
 
 #include "win32/windows.h"
@@ -27,8 +28,10 @@ public:
     CSignalForwarder(const CSignalForwarder&) = delete;
     CSignalForwarder& operator=(const CSignalForwarder&) = delete;
 
-    // hMainWnd: the UI thread's main window, which lives longer than this object.
-    void Start(HWND hMainWnd);
+    // hMainWnd: the UI thread's main window, which lives longer than this object. onSignal,
+    // when given, is called on the forwarding thread after each post (it must outlive this
+    // object too).
+    void Start(HWND hMainWnd, std::function<void(int)> onSignal = {});
 
 private:
     std::thread m_Thread;
