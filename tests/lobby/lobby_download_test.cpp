@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -40,7 +41,12 @@ protected:
         EXPECT_TRUE(games.Open(m_games.c_str()) && games.Lock());
         std::vector<std::string> args{"download", m_server.Url("/mahjong.zip"), "--package", "mahjong.zip", "--save", m_save};
         args.insert(args.end(), options.begin(), options.end());
-        auto child = std::make_unique<ChildProcess>(Command(args), Environment(), m_dir.path().string());
+        // lobby ends in the middle on purpose, the worker's thread not yet joined: under
+        // ThreadSanitizer that is no leak to report, as with a kill.
+        std::vector<std::string> env = Environment();
+        const char* tsan = std::getenv("TSAN_OPTIONS");
+        env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + ":report_thread_leaks=0");
+        auto child = std::make_unique<ChildProcess>(Command(args), env, m_dir.path().string());
         EXPECT_TRUE(WaitUntil([&] { return child->ErrSoFar().find("installing") != std::string::npos; }))
             << child->ErrSoFar();
         return child;
@@ -170,7 +176,7 @@ TEST_F(LobbyDownload, TheTimeoutAndSignalsEndARequestThatWaitsInItsInstallation)
         ChildResult result = child->Wait(15000);
         EXPECT_FALSE(result.timedOut) << "lobby waited on in its installation past the timeout";
         EXPECT_EQ(result.out, "timeout\n") << result.err;
-        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_EQ(result.exitCode, 3) << result.err;
     }
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
@@ -180,7 +186,7 @@ TEST_F(LobbyDownload, TheTimeoutAndSignalsEndARequestThatWaitsInItsInstallation)
         ChildResult result = child->Wait(15000);
         EXPECT_FALSE(result.timedOut) << "lobby waited on in its installation after the signal";
         EXPECT_EQ(result.out, "cancelled\n") << result.err;
-        EXPECT_EQ(result.exitCode, 128 + signal);
+        EXPECT_EQ(result.exitCode, 128 + signal) << result.err;
     }
     EXPECT_TRUE(Entries(m_games).empty()) << "installed under a lock held elsewhere";
 }
