@@ -176,7 +176,17 @@ TEST_F(LobbyReg, WhatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_NE(exported.err.find("not a regular file"), std::string::npos) << exported.err;
         EXPECT_EQ(ReadFileBytes(m_registry), before);
     }
+    // The lock too: a FIFO there fails the change, naming it.
+    const std::string before = ReadFileBytes(m_registry);
+    fs::remove(m_registry + ".lock");
+    ASSERT_EQ(mkfifo((m_registry + ".lock").c_str(), 0600), 0);
+    ChildResult locked = RunLobby({"reg", "set", kKey, "Path", "/elsewhere"}, 10000);
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_EQ(locked.err, "lobby: " + m_registry + ".lock: not a regular file\n");
+    EXPECT_EQ(ReadFileBytes(m_registry), before);
+
     EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_fifo(m_registry + ".lock"));
     EXPECT_EQ(fs::read_symlink(zeros), "/dev/zero");
 }
 

@@ -43,7 +43,8 @@ public:
         }
         struct stat st {};
         if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            m_error = ERROR_BADDB;
+            // The registry itself is sound: the change is refused, as for a link there.
+            m_error = ERROR_ACCESS_DENIED;
             m_message = lockPath + ": not a regular file";
             return;
         }
