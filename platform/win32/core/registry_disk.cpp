@@ -134,6 +134,13 @@ DWORD ReplacementTarget(const std::string& path, std::string& target, std::strin
     return ERROR_SUCCESS;
 }
 
+DWORD CheckReplaceable(const std::string& target, std::string& message) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return ERROR_SUCCESS;
+    message = target + ": not a regular file";
+    return ERROR_BADDB;
+}
+
 int CreateFreshFile(const std::string& tempPath) {
     return open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
@@ -145,8 +152,7 @@ DWORD ReplaceFileContents(const std::string& target, int fd, const std::string& 
     if (exists && !S_ISREG(replaced.st_mode)) {
         close(fd);
         unlink(tempPath.c_str());
-        message = target + ": not a regular file";
-        return ERROR_BADDB;
+        return CheckReplaceable(target, message);
     }
     if (!FillAndClose(fd, exists ? &replaced : nullptr, bytes)) {
         int err = errno;

@@ -29,6 +29,10 @@ DWORD ReadWholeFile(const std::string& path, std::string& bytes, std::string& me
 // (resolved once, here). A link that leads nowhere is an error naming it.
 DWORD ReplacementTarget(const std::string& path, std::string& target, std::string& message);
 
+// ERROR_BADDB naming target when something other than a regular file stands there (a FIFO,
+// a device, a directory): nothing is made beside it then. ERROR_SUCCESS when it is absent.
+DWORD CheckReplaceable(const std::string& target, std::string& message);
+
 // Creates tempPath for writing, fresh: whatever is already there, a link included, makes it
 // fail (EEXIST) and is never opened. -1 and errno on failure.
 int CreateFreshFile(const std::string& tempPath);

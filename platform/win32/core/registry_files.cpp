@@ -151,6 +151,7 @@ RegistryStatus ExportRegistryFile(const std::string& regFile, const std::string&
     }
     std::string target;
     if (DWORD error = ReplacementTarget(regFile, target, message); error != ERROR_SUCCESS) return Status(error, message);
+    if (DWORD error = CheckReplaceable(target, message); error != ERROR_SUCCESS) return Status(error, message);
     // A name of its own beside the target, made fresh, so that no file of the user's is touched.
     std::string tempPath = target + ".XXXXXX";
     int fd = mkostemp(tempPath.data(), O_CLOEXEC);
