@@ -87,6 +87,11 @@ DWORD LoadRegistryFile(const std::string& path, RegistryKey& root, std::string& 
 // uses that name: whatever is there (a killed writer's leftover, or a link put in its place) is
 // removed, never written through.
 DWORD WriteRegistryFile(const std::string& path, std::string_view bytes, std::string& message) {
+    // A file that would not be read back is never written: the change is refused.
+    if (bytes.size() > kMaxRegistryFileBytes) {
+        message = path + ": the change would make it larger than " + std::to_string(kMaxRegistryFileBytes >> 20) + " MiB";
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     std::string tempPath = path + ".tmp";
     if (unlink(tempPath.c_str()) != 0 && errno != ENOENT) return FailWithMessage(errno, tempPath, message);
     int fd = CreateFreshFile(tempPath);
