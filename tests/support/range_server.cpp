@@ -128,6 +128,10 @@ void RangeServer::State::Answer(int fd) {
 SeenRequest RangeServer::State::Reply(int fd, const RangeAnswer& answer, const std::string& range,
                                       const std::string& ifRange) {
     SeenRequest result;
+    if (answer.closeUnanswered) {
+        result.status = -1;
+        return result;
+    }
     std::string head;
     std::string body = answer.body;
     if (answer.status != 0) {

@@ -24,6 +24,7 @@ struct RangeAnswer {
     bool wholeBodyAs206 { false };  // true: a 206 carries the whole file, not the rest
     std::optional<uint64_t> cutAfter;  // body bytes sent before the connection closes
     int status { 0 };                  // nonzero: this status with a short text body
+    bool closeUnanswered { false };    // true: the connection closes before any answer
     // Not empty: sent on a 206 in place of the right one, with "{start}" replaced by the start
     // that was asked for.
     std::string contentRange;
@@ -32,7 +33,7 @@ struct RangeAnswer {
 struct SeenRequest {
     std::string range;    // the Range header, empty without one
     std::string ifRange;  // the If-Range header, empty without one
-    int status { 0 };
+    int status { 0 };  // -1: closed unanswered
     uint64_t bodyBytesSent { 0 };
 };
 

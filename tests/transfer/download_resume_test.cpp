@@ -229,16 +229,18 @@ TEST_F(DownLoadResume, APartialAnswerThatDoesNotContinueTheFileIsNeverAppended) 
     }
 }
 
-TEST_F(DownLoadResume, ServerErrorsOnARetryAreTriedAgainAndOtherStatusesFail) {
+TEST_F(DownLoadResume, ServerErrorsAndNoAnswerOnARetryAreTriedAgainAndOtherStatusesFail) {
     const std::string body = Version(6, 3 * MiB);
     RangeAnswer unavailable;
     unavailable.status = 503;
     RangeAnswer missing;
     missing.status = 404;
     RangeAnswer page = Answer("<html><body>the file has moved</body></html>" + std::string(100, ' '), "");
-    m_range.Serve("/503", {Cut(Answer(body), 1 * MiB), unavailable, Answer(body)});
+    RangeAnswer silent;
+    silent.closeUnanswered = true;
+    m_range.Serve("/503", {Cut(Answer(body), 1 * MiB), unavailable, silent, Answer(body)});
     ExpectInstalledWhole(RunWithRetries("/503", 3), body);
-    EXPECT_EQ(m_range.Seen("/503").size(), 3u);
+    EXPECT_EQ(m_range.Seen("/503").size(), 4u);
 
     m_range.Serve("/404", {Cut(Answer(body), 1 * MiB), missing, Answer(body)});
     ExpectFailedAsToday(RunWithRetries("/404", 3));
