@@ -1,10 +1,10 @@
 // When and how often a download worker tries again after its transfer broke. The module's
 // setting QEL_HTTP_RETRIES, read once when the module is loaded, says how many more requests
-// a transfer may make after its first response (0 to 10; unset, 0 or anything that is not a
-// whole number: none, the single attempt). Only errors that a new request can mend are tried
-// again: the connection cut or reset before the announced length, a timeout, a failure to
-// connect. Between tries the worker waits, longer each time, and a stop of its thread
-// (a cancel, the window's close) ends the wait at once. One worker thread.
+// a transfer may make after its first response (a whole number, more than 10 counting as 10;
+// unset, 0 or anything else: none, the single attempt). Only errors that a new request can
+// mend are tried again: the connection cut or reset before the announced length, a timeout,
+// a failure to connect. Between tries the worker waits, longer each time, and a stop of its
+// thread (a cancel, the window's close) ends the wait at once. One worker thread.
 #pragma once
 
 #include "win32/types.h"
