@@ -4,8 +4,8 @@
 #include "afx/winthread.h"
 #include "install/InstallBranches.h"
 #include "install/LobbyPaths.h"
-#include "install/PackageInstall.h"
 #include "interface/IDownLoadService.h"
+#include "package/ExtractPackage.h"
 #include "transfer/DownLoadStatus.h"
 
 namespace {

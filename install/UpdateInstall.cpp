@@ -9,9 +9,9 @@
 #include "install/InstallBranches.h"
 #include "install/InstallTexts.h"
 #include "install/LobbyPaths.h"
-#include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
 #include "install/RegistryKeyNames.h"
+#include "package/ExtractPackage.h"
 #include "win32/windows.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "install/PackageInstall.h"
+#include "package/ExtractPackage.h"
 #include "win32/cp936.h"
 
 namespace {

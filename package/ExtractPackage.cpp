@@ -1,4 +1,4 @@
-#include "install/PackageInstall.h"
+#include "package/ExtractPackage.h"
 
 #include "package/InstallThreads.h"
 #include "package/Package.h"
