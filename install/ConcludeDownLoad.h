@@ -3,7 +3,7 @@
 // transfer runs; a finished game package is installed and announced, a lobby update is
 // installed and the process ends, the lobby installer is started and the process ends; a
 // failed transfer is released or held as its request says. A failed installation releases
-// the slot, sets the installation error notice and reports 4. No exception leaves it.
+// the slot, sets the installation error notice and reports MissionResult_Released. No exception leaves it.
 // UI thread.
 #pragma once
 
