@@ -10,8 +10,8 @@
 #include "install/InstallTexts.h"
 #include "install/LobbyPaths.h"
 #include "install/RegistryKey.h"
-#include "install/RegistryKeyNames.h"
 #include "package/ExtractPackage.h"
+#include "shared/RegistryKeyNames.h"
 #include "win32/windows.h"
 
 namespace {

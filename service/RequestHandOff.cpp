@@ -4,10 +4,10 @@
 
 #include "afx/extension.h"
 #include "afx/winthread.h"
-#include "internal/RequestRules.h"
 #include "mission/DownLoadMission.h"
 #include "res/resource.h"
 #include "service/DownLoadService.h"
+#include "shared/RequestRules.h"
 #include "win32/modules.h"
 
 namespace {
