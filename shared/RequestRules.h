@@ -33,6 +33,10 @@ inline bool IsSoundPackageFile(const char* szPackageFile) {
     return szPackageFile[0] != 0 && !HasParentComponent(szPackageFile);
 }
 
+// The kind id that marks a slot of the window free: no request may carry it, or its slot
+// would read as free under a running worker.
+inline constexpr WORD kFreeSlotKindID = 0xFFFF;
+
 // The file a download is written to until it is whole, beside its target: the target's path
 // and this suffix.
 inline constexpr const char* kTemporarySuffix = ".DTM";
