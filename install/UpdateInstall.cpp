@@ -5,7 +5,6 @@
 // so the restarted lobby offers it again.
 #include <cstdlib>
 
-#include "install/ConcludeDownLoad.h"
 #include "install/InstallBranches.h"
 #include "install/InstallTexts.h"
 #include "install/LobbyPaths.h"
@@ -31,6 +30,14 @@ void RecordUpdateDay(CRegistryKey& UpdataInfoKey) {
     DWORD dwUpdataDay = 0;
     if (UpdataInfoKey.QueryDword("dwUpdataDayTemp", dwUpdataDay)) UpdataInfoKey.SetDword("dwUpdataDay", dwUpdataDay);
 }
+
+// Stops both timers, tells the user to log in again and ends the process.
+[[noreturn]] void FinishUpdate(IInstallWindow& InstallWindow) {
+    InstallWindow.KillMissionTimers();
+    InstallWindow.ShowMessageBox(kUpdateFinishedText);
+    PostQuitMessage(-1);
+    exit(0);
+}
 }  // namespace
 
 void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char*) {
@@ -51,9 +58,3 @@ void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest*
     FinishUpdate(InstallWindow);
 }
 
-void FinishUpdate(IInstallWindow& InstallWindow) {
-    InstallWindow.KillMissionTimers();
-    InstallWindow.ShowMessageBox(kUpdateFinishedText);
-    PostQuitMessage(-1);
-    exit(0);
-}
