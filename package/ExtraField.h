@@ -2,10 +2,14 @@
 // The one walk over a field for the whole package layer. Pure functions; any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace qel::package {
+// The most bytes an extra field holds: its length is a 16-bit number.
+constexpr size_t kExtraFieldLimit = 0xFFFF;
+
 // The value of a 32-bit field whose real value stands in the ZIP64 block.
 constexpr uint64_t kInZip64 = 0xFFFFFFFFu;
 

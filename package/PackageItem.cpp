@@ -4,6 +4,7 @@
 #include "package/EntryAttributes.h"
 #include "package/EntryName.h"
 #include "package/EntryTimes.h"
+#include "package/ExtraField.h"
 #include "package/LocalHeader.h"
 #include "package/NameEncoding.h"
 #include "package/PackageObject.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr size_t kRawNameBuffer = 1024;
 constexpr unsigned kFlagEncrypted = 0x0001;
 constexpr unsigned kFlagDataDescriptor = 0x0008;
-constexpr size_t kExtraFieldLimit = 0xFFFF;
 
 constexpr int kUnixHost = 3;
 
