@@ -6,4 +6,6 @@
 #include "win32/types.h"
 
 constexpr UINT kDownLoadBlockSize = 4096;
+// The ASCII flag is the session's own default; it concerns FTP transfers only, so an HTTP
+// body, the package here, arrives byte for byte.
 constexpr DWORD kDownLoadOpenFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_ASCII;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shared/RequestRules.h"
 #include "transfer/DownLoadBlock.h"
 #include "transfer/DownLoadTexts.h"
 #include "transfer/FirstBlock.h"
@@ -93,7 +94,7 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     // target's, or another file's.
     char szTargetFile[MAX_PATH];
     char szTempFile[MAX_PATH];
-    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(szTempFile, ".DTM")) {
+    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(szTempFile, qel::request::kTemporarySuffix)) {
         throw DownLoadResult_ConnectFailed;
     }
     CreateTempFile(szTempFile);
@@ -180,13 +181,8 @@ void CDownLoadThread::CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount) {
 }
 
 bool CDownLoadThread::FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix) {
-    char szFormatted[MAX_PATH];
-    if (_snprintf_s(szFormatted, sizeof(szFormatted), _TRUNCATE, "%s\\%s%s", m_pDownLoadRequest->szSavePath,
-                    m_pDownLoadRequest->szPackageFile, pszSuffix) < 0) {
-        return false;
-    }
-    lstrcpynA(szPath, szFormatted, sizeof(szPath));
-    return true;
+    return qel::request::ComposeSavePath(szPath, m_pDownLoadRequest->szSavePath, m_pDownLoadRequest->szPackageFile,
+                                         pszSuffix);
 }
 
 void CDownLoadThread::PublishReceived(UINT uReadCount) {
