@@ -59,10 +59,12 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     auto* stream = new qel::package::PackageStream(file);
     zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
     package->m_pStream = stream;
+    // Asked before minizip takes the stream: it closes the stream when it refuses the archive.
+    bool empty = qel::package::IsEmptyArchive(*stream);
     package->m_archive = unzOpen2_64(stream, &functions);
     if (package->m_archive == nullptr) {
         package->m_pStream = nullptr;
-        return qel::package::IsEmptyArchive(pszFileName) ? package.release() : nullptr;
+        return empty ? package.release() : nullptr;
     }
     // Entries that share their bytes are a damaged archive: it is refused before anything is written.
     if (qel::package::EntriesOverlap(package->m_archive, *stream)) {
