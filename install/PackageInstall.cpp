@@ -16,12 +16,11 @@ public:
 private:
     HPACKAGE m_hPackage;
 };
-}  // namespace
 
-tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
-                                 const tagPackageListener* pListener) {
+
+tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const char* pszInstallDir, const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
-    CPackageHolder package(OpenPackage(pszPackagePath));
+    CPackageHolder package(hPackage);
     if (package.Get() == nullptr) return outcome;
     outcome.bOpened = true;
     tagPackageItem PackageItem {};
@@ -50,4 +49,15 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
         if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
     });
     return outcome;
+}
+}  // namespace
+
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
+                                 const tagPackageListener* pListener) {
+    return ExtractOpenPackage(OpenPackage(pszPackagePath), pszInstallDir, pListener);
+}
+
+tagPackageOutcome ExtractPackageFile(HANDLE hPackageFile, const char* pszInstallDir,
+                                     const tagPackageListener* pListener) {
+    return ExtractOpenPackage(OpenPackageFile(hPackageFile), pszInstallDir, pListener);
 }

@@ -50,13 +50,26 @@ void ResetItem(tagPackageItem& item) {
 
 HPACKAGE OpenPackage(const char* pszFileName) {
     if (pszFileName == nullptr) return nullptr;
-    auto package = std::make_unique<CPackage>();
-    TakeCurrentDirectory(*package);
     HANDLE file = CreateFileA(pszFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return OpenPackageFile(file);
+}
+
+HPACKAGE OpenPackageFile(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) return nullptr;
+    // The handle is the package's from the call on: closed here until the stream holds it.
+    std::unique_ptr<CPackage> package;
+    qel::package::PackageStream* stream = nullptr;
+    try {
+        package = std::make_unique<CPackage>();
+        stream = new qel::package::PackageStream(file);
+    } catch (...) {
+        CloseHandle(file);
+        throw;
+    }
+    TakeCurrentDirectory(*package);
     // From here on minizip owns the stream: it closes it itself when the archive is not valid.
-    auto* stream = new qel::package::PackageStream(file);
     zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
     package->m_pStream = stream;
     // Asked before minizip takes the stream: it closes the stream when it refuses the archive.

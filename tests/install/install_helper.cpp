@@ -15,6 +15,16 @@
 #include "support/temp_dir.h"
 
 namespace {
+// As the worker records it, from the file it has just moved there.
+tagFileIdentity IdentityOf(const std::string& path) {
+    tagFileIdentity identity {};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return identity;
+    QueryFileIdentity(file, identity);
+    CloseHandle(file);
+    return identity;
+}
+
 struct PrintingWindow : IInstallWindow {
     void ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) override { Print("release", pDownLoadRequest->wKindID); }
     void SetNotice(const char*) override { Print("notice", 0); }
@@ -47,7 +57,8 @@ int main(int argc, char** argv) {
     tagDownLoadStatus status{};
     status.nStatus = DownLoadStatus_Finished;
     std::string targetFile = std::string(argv[2]) + "\\" + argv[3];
-    ConcludeDownLoad(window, &request, &status, targetFile.c_str());
+    tagFileIdentity identity = IdentityOf(target);
+    ConcludeDownLoad(window, &request, &status, {targetFile.c_str(), &identity});
     std::printf("still running\n");
     std::fflush(stdout);
     return 3;
