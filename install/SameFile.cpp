@@ -5,7 +5,7 @@
 #include "win32/regular_file.h"
 
 HANDLE OpenDownLoadedFile(const char* pszPath, const tagFileIdentity* pIdentity, const char** ppszCause) {
-    *ppszCause = kDownLoadedFileMissingText;
+    *ppszCause = nullptr;
     if (pszPath == nullptr || pIdentity == nullptr) return INVALID_HANDLE_VALUE;
     HANDLE hFile = qel::OpenRegularFileA(pszPath, FILE_SHARE_READ);
     if (hFile == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
@@ -15,6 +15,5 @@ HANDLE OpenDownLoadedFile(const char* pszPath, const tagFileIdentity* pIdentity,
         *ppszCause = kDownLoadedFileReplacedText;
         return INVALID_HANDLE_VALUE;
     }
-    *ppszCause = nullptr;
     return hFile;
 }

@@ -8,6 +8,7 @@
 #include "transfer/DownLoadStatus.h"
 #include "win32/types.h"
 
-// The handle (read-only, shared for reading), or INVALID_HANDLE_VALUE with the cause in
-// *ppszCause: a text in code page 936 that says why, for the installation's failure notice.
+// The handle (read-only, shared for reading), or INVALID_HANDLE_VALUE. *ppszCause says why
+// when another file stands at the name (a text in code page 936 for the installation's
+// failure notice); it is null when there is no regular file there at all.
 HANDLE OpenDownLoadedFile(const char* pszPath, const tagFileIdentity* pIdentity, const char** ppszCause);

@@ -56,7 +56,7 @@ TEST_F(InstallTest, RowsThatLeaveEverythingAsItIs) {
 // for a failed installation.
 TEST_F(InstallTest, EachRowTakesItsOwnBranch) {
     std::string package = Package("game.zip", {FileEntry("game.txt", "game")});
-    Package("lobby/Download/update.zip", {FileEntry("update.txt", "update")});
+    std::string update = Package("lobby/Download/update.zip", {FileEntry("update.txt", "update")});
     SetRegistryText(kUpdataInfo, "szFileName", "update.zip");
     const std::string installFailed[] = {std::string("notice ") + kInstallErrorText, "report 4"};
     struct Row {
@@ -74,7 +74,9 @@ TEST_F(InstallTest, EachRowTakesItsOwnBranch) {
     };
     for (const Row& row : rows) {
         m_window.calls.clear();
-        Conclude(WithFlags(Request(9), row.flags), row.nStatus, package);
+        // An update installs the file it downloaded: the transfer's target is the update package.
+        bool bUpdate = row.flags.cbUpdate != 0 && row.flags.wKindID != 0;
+        Conclude(WithFlags(Request(9), row.flags), row.nStatus, bUpdate ? update : package);
         std::string what = ::testing::PrintToString(std::vector<int>{row.nStatus, row.flags.cbUpdate, row.flags.wKindID,
                                                                      row.flags.cbHoldOnFailure});
         EXPECT_EQ(m_window.calls, row.calls) << what;
