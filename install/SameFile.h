@@ -9,6 +9,6 @@
 #include "win32/types.h"
 
 // The handle (read-only, shared for reading), or INVALID_HANDLE_VALUE. *ppszCause says why
-// when another file stands at the name (a text in code page 936 for the installation's
-// failure notice); it is null when there is no regular file there at all.
+// when something else stands at the name (another file, a link, no regular file): a text in
+// code page 936 for the installation's failure notice. It is null when nothing is there.
 HANDLE OpenDownLoadedFile(const char* pszPath, const tagFileIdentity* pIdentity, const char** ppszCause);
