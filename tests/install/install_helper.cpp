@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 
 namespace {
-// As the worker records it, from the file it has just moved there.
+// As the worker records it, from the file it wrote.
 tagFileIdentity IdentityOf(const std::string& path) {
     tagFileIdentity identity {};
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -50,14 +50,15 @@ int main(int argc, char** argv) {
     request.cbUpdate = static_cast<BYTE>(std::atoi(argv[4]));
     request.wKindID = static_cast<WORD>(std::atoi(argv[5]));
     std::string target = std::string(argv[2]) + "/" + argv[3];
+    // The identity is the worker's: of the file it wrote, taken before the move.
     qeltest::WriteFileBytes(target + ".DTM", qeltest::ReadFileBytes(argv[1]));
+    tagFileIdentity identity = IdentityOf(target + ".DTM");
     std::filesystem::rename(target + ".DTM", target);
 
     PrintingWindow window;
     tagDownLoadStatus status{};
     status.nStatus = DownLoadStatus_Finished;
     std::string targetFile = std::string(argv[2]) + "\\" + argv[3];
-    tagFileIdentity identity = IdentityOf(target);
     ConcludeDownLoad(window, &request, &status, {targetFile.c_str(), &identity});
     std::printf("still running\n");
     std::fflush(stdout);
