@@ -1,6 +1,8 @@
 // ShellExecuteA: the Win32 name and path are mapped once, the file is checked and made
 // runnable as Win32 would run it, and posix_spawn starts it in a session of its own. glibc's
 // posix_spawn reports a failed exec to the caller, so every failure is known before we return.
+// qel::ShellExecuteHandleA starts an open descriptor instead: posix_spawn cannot exec one, so a
+// fork runs only async-signal-safe calls up to execveat, and reports a failed exec on a pipe.
 #include "win32/shell.h"
 
 #include <fcntl.h>
