@@ -209,6 +209,8 @@ constexpr int kAboveStandardFds = 100;
     if (program < 0 || report < 0 || dup2(program, kProgramFd) < 0 || dup2(report, kReportFd) < 0 ||
         fcntl(kReportFd, F_SETFD, FD_CLOEXEC) < 0)
         err = errno;
+    // Until the descriptors are in place the report goes to the pipe as it was handed over.
+    int reportTo = err ? reportFd : kReportFd;
     if (!err) close_range(kReportFd + 1, ~0u, 0);
     // A binary needs no descriptor of itself; a script's interpreter reads it.
     if (!err && !script && fcntl(kProgramFd, F_SETFD, FD_CLOEXEC) < 0) err = errno;
@@ -217,8 +219,7 @@ constexpr int kAboveStandardFds = 100;
         execveat(kProgramFd, "", argv, environ, AT_EMPTY_PATH);
         err = errno;
     }
-    int fd = report >= 0 ? kReportFd : reportFd;
-    while (write(fd, &err, sizeof(err)) < 0 && errno == EINTR) {
+    while (write(reportTo, &err, sizeof(err)) < 0 && errno == EINTR) {
     }
     _exit(127);
 }
