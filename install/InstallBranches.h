@@ -16,6 +16,6 @@ void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadReque
                            const tagDownLoadedFile& DownLoadedFile);
 
 // Releases the slot, sets the installation error notice (with the cause, when one is given)
-// and reports 4.
+// and reports MissionResult_Released.
 void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                       const char* pszCause = nullptr);

@@ -4,12 +4,11 @@
 
 #include "install/InstallBranches.h"
 #include "install/InstallTexts.h"
-#include "transfer/DownLoadStatus.h"
 
 void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                            const tagDownLoadedFile&) {
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);
-    InstallWindow.ReportMissionFinish(DownLoadStatus_Failed);
+    InstallWindow.ReportMissionFinish(MissionResult_Released);
 }
 
 // The release comes first: when it leaves both slots free it empties every text, the notice
@@ -19,5 +18,5 @@ void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* p
     std::string strNotice(kInstallErrorText);
     if (pszCause != nullptr) strNotice.append("\n").append(pszCause);
     InstallWindow.SetNotice(strNotice.c_str());
-    InstallWindow.ReportMissionFinish(DownLoadStatus_Failed);
+    InstallWindow.ReportMissionFinish(MissionResult_Released);
 }
