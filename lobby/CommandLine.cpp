@@ -1,5 +1,6 @@
 #include "lobby/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -96,6 +97,8 @@ void CCommandLine::Parse(int argc, const char* const* argv) {
     } catch (const CLI::CallForHelp&) {
         throw;
     } catch (const CLI::RequiredError&) {
+        // A word nobody took (a mistyped option, say) is the likelier fault: named first.
+        CheckExtras();
         throw UsageError(MissingLine(ReachedCommand()));
     } catch (const CLI::ArgumentMismatch& error) {
         // A value left out can only be the last word's: every option takes the word after it.
@@ -118,6 +121,8 @@ const CLI::App& CCommandLine::ReachedCommand() const {
 void CCommandLine::CheckExtras() const {
     for (const CLI::App* command = &ReachedCommand(); command; command = command->get_parent()) {
         std::vector<std::string> extras = command->remaining();
+        // CLI11 keeps the "--" that ends the options among the words nobody took.
+        extras.erase(std::remove(extras.begin(), extras.end(), "--"), extras.end());
         if (extras.empty()) continue;
         if (!command->get_parent())
             for (const auto& flag : m_FlagActions)
