@@ -23,7 +23,7 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target qelTransfers lobby qel_package_docs >/dev/null
+cmake --build "$build" -j "$jobs" --target qelTransfers lobby >/dev/null
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
