@@ -13,6 +13,7 @@
 #include "lobby/LobbyHost.h"
 #include "lobby/ProgramDirs.h"
 #include "lobby/ProgressLine.h"
+#include "lobby/RequestDeadline.h"
 #include "lobby/RequestFields.h"
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
@@ -107,8 +108,14 @@ int RunDownload(DownloadOptions& options) {
         std::fprintf(stderr, "lobby: %s\n", error.c_str());
         return kExitFailed;
     }
+    // Ends the process should the UI thread still wait (in the installation) past the timeout
+    // or a signal; it outlives the forwarder, which calls it.
+    CRequestDeadline deadline;
     CSignalForwarder signals;
-    signals.Start(host.MainWindow().GetSafeHwnd());
+    signals.Start(host.MainWindow().GetSafeHwnd(), [&deadline](int signal) {
+        deadline.EndAt(CRequestDeadline::Clock::now() + CRequestDeadline::kGrace, OutcomeText(EOutcome::Cancelled),
+                       ExitCodeOf(EOutcome::Cancelled, signal));
+    });
     CMissionView view(host.MainWindow().GetSafeHwnd());
     CRequestWatch watch(request);
     watch.Submit(host.Service(), static_cast<DWORD>(options.userData), view);
@@ -118,7 +125,11 @@ int RunDownload(DownloadOptions& options) {
         CProgressLine progress;
         progress.Show(watch.ProgressText(view));
         progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
-        host.MainWindow().ArmTimeout(options.Timeout());
+        const std::chrono::milliseconds timeout = options.Timeout();
+        host.MainWindow().ArmTimeout(timeout);
+        if (timeout.count() > 0)
+            deadline.EndAt(CRequestDeadline::Clock::now() + timeout + CRequestDeadline::kGrace,
+                           OutcomeText(EOutcome::TimedOut), kExitTimeout);
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);
         loop.m_AfterMessage = [&] {
@@ -126,6 +137,7 @@ int RunDownload(DownloadOptions& options) {
         };
         loop.m_BeforeClose = [&] { SaveScreenshot(view, options.screenshot); };
         signal = loop.Run();
+        deadline.Disarm();
         progress.Finish();
         if (watch.Outcome() != EOutcome::TimedOut && watch.Outcome() != EOutcome::Cancelled)
             SaveScreenshot(view, options.screenshot);
@@ -133,6 +145,7 @@ int RunDownload(DownloadOptions& options) {
         std::fprintf(stderr, "lobby: no slot of the progress window took the request\n");
         SaveScreenshot(view, options.screenshot);
     }
+    deadline.Disarm();
     std::printf("%s\n", OutcomeText(watch.Outcome()));
     std::fflush(stdout);
     return ExitCodeOf(watch.Outcome(), signal);

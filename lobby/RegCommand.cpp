@@ -8,6 +8,7 @@
 
 #include "lobby/ProgramDirs.h"
 #include "lobby/RegistryKeyName.h"
+#include "lobby/SignalForwarder.h"
 #include "lobby/Usage.h"
 #include "win32/cp936.h"
 #include "win32/registry.h"
@@ -165,7 +166,12 @@ void AddRegCommand(CCommandLine& line) {
     auto args = std::make_shared<RegArguments>();
     auto action = [&line, reg, args](const char* name, int (*run)(const RegArguments&)) {
         CLI::App* command = reg->add_subcommand(name);
-        line.AddAction(command, [args, run] { return run(*args); });
+        line.AddAction(command, [args, run] {
+            // No thread, window or transfer to clean up: SIGINT and SIGTERM end the process as
+            // they would any tool, also while it waits for the registry's lock.
+            CSignalForwarder::UnblockSignals();
+            return run(*args);
+        });
         return command;
     };
     CLI::App* get = action("get", Get);
