@@ -1,9 +1,12 @@
 #include "beneath_walk.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -49,22 +52,55 @@ BOOL SplitBeneath(LPCSTR path, std::vector<std::string>& components) {
 namespace {
 // A link, or anything but a directory, where a directory is walked through.
 BOOL FailStep(int err) {
-    if (err == ELOOP || err == ENOTDIR || err == ENOENT) return FailWith(ERROR_PATH_NOT_FOUND);
+    if (err == ELOOP || err == ENOTDIR || err == ENOENT || err == EXDEV) return FailWith(ERROR_PATH_NOT_FOUND);
     return FailWithErrno(err);
 }
 
 int OpenStep(int at, const std::string& name) {
     return ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
-}  // namespace
 
-Descriptor WalkBeneath(int base, const std::vector<std::string>& components, size_t count, bool create) {
-    // The base's own descriptor starts the walk; a copy of it only when nothing is walked.
-    if (count == 0) {
-        Descriptor copy(::fcntl(base, F_DUPFD_CLOEXEC, 0));
-        if (!copy.valid()) FailWithErrno(errno);
-        return copy;
+
+// Whether openat2 answered ENOSYS once: the kernel (or a filter in front of it) lacks it, and
+// every walk takes the steps instead. What a kernel offers does not change while it runs.
+std::atomic<bool> g_noOpenat2 { false };
+
+std::string JoinedPath(const std::vector<std::string>& components, size_t count) {
+    std::string path;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) path += '/';
+        path += components[i];
     }
+    return path;
+}
+
+// The whole path in one call: the kernel resolves it below base and refuses a link at any
+// component, with no window between the steps. Unavailable (-1 with done false) when the
+// kernel does not offer the call or refuses it for its own reasons (a filter, flags it does
+// not know); the walk then takes the steps one by one.
+Descriptor OpenInOneCall(int base, const std::vector<std::string>& components, size_t count, bool& done) {
+    done = false;
+    if (g_noOpenat2.load(std::memory_order_relaxed)) return Descriptor();
+    open_how how {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    std::string path = JoinedPath(components, count);
+    Descriptor opened(static_cast<int>(::syscall(SYS_openat2, base, path.c_str(), &how, sizeof(how))));
+    if (opened.valid()) {
+        done = true;
+        return opened;
+    }
+    int err = errno;
+    if (err == ENOSYS) g_noOpenat2.store(true, std::memory_order_relaxed);
+    // A link or a file on the way, or the path leaving the base: the kernel's answer stands.
+    done = err == ELOOP || err == ENOTDIR || err == EXDEV;
+    if (done) FailStep(err);
+    errno = err;
+    return Descriptor();
+}
+
+// The walk of the components, each opened from the one before it with O_NOFOLLOW.
+Descriptor WalkStepByStep(int base, const std::vector<std::string>& components, size_t count, bool create) {
     Descriptor current;
     for (size_t i = 0; i < count; ++i) {
         int at = i == 0 ? base : current.get();
@@ -86,6 +122,25 @@ Descriptor WalkBeneath(int base, const std::vector<std::string>& components, siz
         current = std::move(next);
     }
     return current;
+}
+}  // namespace
+
+Descriptor WalkBeneath(int base, const std::vector<std::string>& components, size_t count, bool create) {
+    // The base's own descriptor starts the walk; a copy of it only when nothing is walked.
+    if (count == 0) {
+        Descriptor copy(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+        if (!copy.valid()) FailWithErrno(errno);
+        return copy;
+    }
+    bool done = false;
+    Descriptor opened = OpenInOneCall(base, components, count, done);
+    if (done) return opened;
+    // A missing component is the walk's to make (or to report), as is a call the kernel lacks.
+    if (errno == ENOENT && !create) {
+        FailStep(ENOENT);
+        return Descriptor();
+    }
+    return WalkStepByStep(base, components, count, create);
 }
 
 BOOL ParentBeneath(int base, LPCSTR path, Descriptor& parent, std::string& leaf) {
