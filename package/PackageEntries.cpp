@@ -87,11 +87,11 @@ public:
     }
 
 private:
-    // A batch this long, or holding this many bytes, is handed over: long enough to spare the
-    // hand-overs, short enough to spread a directory's entries over the threads when little
-    // else is left to do. An entry that is pipelined is a batch of its own.
-    static constexpr size_t kBatchEntries = 64;
-    static constexpr uint64_t kBatchBytes = EntryCopier::kPipelineThreshold;
+    // A batch this long, or holding this many bytes, is handed over: a directory of a package
+    // is mostly one batch, so the threads rarely meet in one; a few batches fill the ring, so
+    // the threads still share the work at its end. A pipelined entry is a batch of its own.
+    static constexpr size_t kBatchEntries = kEntriesAheadPerThread;
+    static constexpr uint64_t kBatchBytes = 16 * 1024 * 1024;
 
     EntryJob& JobOf(int index) { return m_jobs[static_cast<size_t>(index) % m_jobs.size()]; }
 
@@ -105,13 +105,14 @@ private:
     void AddToBatch(int index) {
         const EntryJob& job = JobOf(index);
         uint64_t size = job.facts.nUncompressedSize;
+        bool alone = size > EntryCopier::kPipelineThreshold;
         std::string directory = job.target.Directory();
-        if (!m_batch.indices.empty() && (m_batch.directory != directory || m_nBatchBytes + size > kBatchBytes))
+        if (!m_batch.indices.empty() && (alone || m_batch.directory != directory || m_nBatchBytes + size > kBatchBytes))
             HandOverBatch();
         if (m_batch.indices.empty()) m_batch.directory = std::move(directory);
         m_batch.indices.push_back(index);
         m_nBatchBytes += size;
-        if (m_batch.indices.size() == kBatchEntries || m_nBatchBytes >= kBatchBytes) HandOverBatch();
+        if (alone || m_batch.indices.size() == kBatchEntries || m_nBatchBytes >= kBatchBytes) HandOverBatch();
     }
 
     void HandOverBatch() {

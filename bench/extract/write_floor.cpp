@@ -4,8 +4,8 @@
 // an installer that keeps its targets whole must take: the parent reached with one confined
 // openat2 (the directories made first, in the archive's order), each file created aside beside
 // its target, written in 1 MiB pieces, stamped on its descriptor and renamed over the target.
-// A thread takes a run of consecutive entries of one directory at a time, so that the threads
-// rarely share a directory. "inplace" writes each file under its own name at once. Nothing is
+// A thread takes a run of consecutive entries of one directory at a time (up to 16 MiB), so
+// that the threads rarely share a directory. "inplace" writes each file under its own name at once. Nothing is
 // read, inflated or checked: what is left is the file system's own work. Prints the seconds
 // taken and the bytes written.
 #include <fcntl.h>
@@ -27,7 +27,7 @@
 
 namespace {
 constexpr size_t kPiece = 1024 * 1024;
-constexpr size_t kMaxRun = 64;
+constexpr unsigned long long kMaxRunBytes = 16ull << 20;
 
 struct File {
     std::string directory;  // "" for the base, else ending without a separator
@@ -103,13 +103,17 @@ bool WriteFile(int base, const File& file, const unsigned char* data, bool inPla
     return ok;
 }
 
-// Runs of consecutive files of one directory, at most kMaxRun long.
+// Runs of consecutive files of one directory, of at most kMaxRunBytes unless one file is larger.
 std::vector<Run> RunsOf(const std::vector<File>& files) {
     std::vector<Run> runs;
+    unsigned long long bytes = 0;
     for (size_t i = 0; i < files.size(); ++i) {
-        if (runs.empty() || runs.back().count == kMaxRun || files[runs.back().first].directory != files[i].directory)
+        if (runs.empty() || bytes + files[i].size > kMaxRunBytes || files[runs.back().first].directory != files[i].directory) {
             runs.push_back(Run { i, 0 });
+            bytes = 0;
+        }
         ++runs.back().count;
+        bytes += files[i].size;
     }
     return runs;
 }

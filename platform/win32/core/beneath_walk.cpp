@@ -60,7 +60,6 @@ int OpenStep(int at, const std::string& name) {
     return ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-
 // Whether openat2 answered ENOSYS once: the kernel (or a filter in front of it) lacks it, and
 // every walk takes the steps instead. What a kernel offers does not change while it runs.
 std::atomic<bool> g_noOpenat2 { false };
@@ -74,29 +73,33 @@ std::string JoinedPath(const std::vector<std::string>& components, size_t count)
     return path;
 }
 
+// What the one call came to.
+enum class OneCall {
+    Opened,
+    Refused,      // a link or a file on the way, or the path leaving the base: the answer stands
+    Missing,      // a component is not there
+    Unavailable,  // the kernel lacks the call or refuses it for reasons of its own
+};
+
 // The whole path in one call: the kernel resolves it below base and refuses a link at any
-// component, with no window between the steps. Unavailable (-1 with done false) when the
-// kernel does not offer the call or refuses it for its own reasons (a filter, flags it does
-// not know); the walk then takes the steps one by one.
-Descriptor OpenInOneCall(int base, const std::vector<std::string>& components, size_t count, bool& done) {
-    done = false;
-    if (g_noOpenat2.load(std::memory_order_relaxed)) return Descriptor();
+// component, with no window between the steps. Unavailable where the kernel does not offer
+// the call or refuses it (a filter, flags it does not know); the walk then takes the steps.
+OneCall OpenInOneCall(int base, const std::vector<std::string>& components, size_t count, Descriptor& opened) {
+    if (g_noOpenat2.load(std::memory_order_relaxed)) return OneCall::Unavailable;
     open_how how {};
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     std::string path = JoinedPath(components, count);
-    Descriptor opened(static_cast<int>(::syscall(SYS_openat2, base, path.c_str(), &how, sizeof(how))));
-    if (opened.valid()) {
-        done = true;
-        return opened;
-    }
+    opened = Descriptor(static_cast<int>(::syscall(SYS_openat2, base, path.c_str(), &how, sizeof(how))));
+    if (opened.valid()) return OneCall::Opened;
     int err = errno;
+    if (err == ELOOP || err == ENOTDIR || err == EXDEV) {
+        FailStep(err);
+        return OneCall::Refused;
+    }
+    if (err == ENOENT) return OneCall::Missing;
     if (err == ENOSYS) g_noOpenat2.store(true, std::memory_order_relaxed);
-    // A link or a file on the way, or the path leaving the base: the kernel's answer stands.
-    done = err == ELOOP || err == ENOTDIR || err == EXDEV;
-    if (done) FailStep(err);
-    errno = err;
-    return Descriptor();
+    return OneCall::Unavailable;
 }
 
 // The walk of the components, each opened from the one before it with O_NOFOLLOW.
@@ -132,11 +135,11 @@ Descriptor WalkBeneath(int base, const std::vector<std::string>& components, siz
         if (!copy.valid()) FailWithErrno(errno);
         return copy;
     }
-    bool done = false;
-    Descriptor opened = OpenInOneCall(base, components, count, done);
-    if (done) return opened;
-    // A missing component is the walk's to make (or to report), as is a call the kernel lacks.
-    if (errno == ENOENT && !create) {
+    Descriptor opened;
+    OneCall outcome = OpenInOneCall(base, components, count, opened);
+    if (outcome == OneCall::Opened || outcome == OneCall::Refused) return opened;
+    // A missing component is the walk's to make, or to report; so is a call the kernel lacks.
+    if (outcome == OneCall::Missing && !create) {
         FailStep(ENOENT);
         return Descriptor();
     }
