@@ -133,9 +133,14 @@ int ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name,
     if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return PKG_ERR_FILE;
     std::string directory = name.substr(0, directoryLength);
     if (!FitsPath(package.m_strBaseDir + name)) return PKG_ERR_FILE;
-    if (!CreatePackageDirectories(package, directory)) return PKG_ERR_FILE;
+    if (!OpenPackageBase(package)) return PKG_ERR_FILE;
     TempFile temp(package.m_BaseDir);
-    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY)) return PKG_ERR_FILE;
+    DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // Mostly the entry's directories are there already: they are made, and the file tried
+    // again, only when it cannot be created at first.
+    if (!temp.Create(package, directory, attributes) &&
+        (!CreatePackageDirectories(package, directory) || !temp.Create(package, directory, attributes)))
+        return PKG_ERR_FILE;
     int rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
     if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
         rc = PKG_ERR_WRITE;
