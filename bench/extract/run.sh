@@ -36,7 +36,7 @@ if [ "${BENCH_TMPFS:-0}" = 1 ]; then
   out=$(mktemp -d /dev/shm/qel-bench-extract.XXXXXX)/out
   trap 'rm -rf "$(dirname "$out")"' EXIT
 fi
-mkdir -p "$out" && fs=$(df -T --output=fstype "$out" | tail -1) && rmdir "$out"
+mkdir -p "$out" && fs=$(df --output=fstype "$out" | tail -1) && rmdir "$out"
 echo "output on $fs ($(dirname "$out"))$([ "$fs" = tmpfs ] && echo ': a tmpfs, not the disk users install to')"
 
 threads=(1 2 4 8)
@@ -98,7 +98,7 @@ for package in large many; do
       "$(awk "BEGIN { print $wall / $reference }")" "$byfloor" "$cpu" "$sys" "$(awk "BEGIN { print $rss / 1024 }")" \
       "$(awk "BEGIN { print $wall / $b }")"
     case "$tool" in
-      qel-extract-[0-9]*) echo "$package ${tool#qel-extract-} $wall $reference $b $(column_median 1 "$work/floor-${tool#qel-extract-}.times")" >>"$plot" ;;
+      qel-extract-[0-9] | qel-extract-[0-9][0-9]) echo "$package ${tool#qel-extract-} $wall $reference $b $(column_median 1 "$work/floor-${tool#qel-extract-}.times")" >>"$plot" ;;
     esac
   done
   printf '  %-18s %7.2fs\n' "ISA-L + CRC" "$b"
@@ -118,8 +118,8 @@ set logscale x 2
 set xtics (1, 2, 4, 8)
 set xrange [0.8:10]
 set yrange [0:*]
-set offsets 0, 0, graph 0.15, 0
-set key bottom left
+set offsets 0, 0, graph 0.5, 0
+set key top right
 set grid ytics
 set title "large.zip: one 1 GiB entry"
 plot "$plot" using 2:(strcol(1) eq "large" ? \$3 : 1/0) with linespoints lw 2 pt 7 title "qel-extract", \

@@ -55,7 +55,7 @@ start_nginx "$work" "$work/www" many.zip || exit 1
 export QEL_REGISTRY=$work/registry.reg QEL_DISPLAY=headless
 "$lobby" reg set 'HKCU\Software\qelGame\GamePlaza' Path "$work/games" >/dev/null
 
-fs=$(df -T --output=fstype "$work/games" | tail -1)
+fs=$(df --output=fstype "$work/games" | tail -1)
 echo "install directory on $fs ($work)$([ "$fs" = tmpfs ] && echo ': a tmpfs, not the disk users install to')"
 
 # One timed run: appends its wall time, CPU time (user + system), peak RSS in KiB and system
