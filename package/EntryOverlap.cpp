@@ -5,13 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "package/ExtraField.h"
 #include "package/LocalHeader.h"
 #include "package/SizeArithmetic.h"
 
 namespace qel::package {
 namespace {
-constexpr size_t kExtraFieldLimit = 0xFFFF;
-
 // From the local header to the end of the entry's data.
 struct Span {
     uint64_t start;

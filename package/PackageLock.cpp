@@ -22,10 +22,10 @@ void ClearLeftovers(const qel::BaseDirectory& base) {
 }  // namespace
 }  // namespace qel::package
 
-int LockPackageBaseDir(HPACKAGE hPackage) {
-    if (hPackage == nullptr) return PKG_ERR_ARGS;
+EPackageResult LockPackageBaseDir(HPACKAGE hPackage) {
+    if (hPackage == nullptr) return EPackageResult::BadArguments;
     if (!hPackage->m_bBaseDirUsable || !qel::package::OpenPackageBase(*hPackage) || !hPackage->m_BaseDir.Lock())
-        return PKG_ERR_FILE;
+        return EPackageResult::FileFailed;
     qel::package::ClearLeftovers(hPackage->m_BaseDir);
-    return PKG_OK;
+    return EPackageResult::Ok;
 }

@@ -41,7 +41,7 @@ SpaceNeeded CountSpace(CPackage& package, uint64_t cluster, bool bReplacedFiles)
     for (int index = 0; index < package.m_nEntryCount; ++index) {
         tagPackageItem item {};
         EntryFacts facts {};
-        if (DescribeEntry(package, index, item, facts) != PKG_OK || !WritesAFile(item, facts)) continue;
+        if (DescribeEntry(package, index, item, facts) != EPackageResult::Ok || !WritesAFile(item, facts)) continue;
         uint64_t written = InClusters(facts.nUncompressedSize, cluster);
         ULONGLONG size = 0;
         DWORD links = 0;
@@ -69,29 +69,29 @@ int FilesAsideThatFit(SpaceNeeded needed, uint64_t available, int nMost) {
 }  // namespace
 }  // namespace qel::package
 
-int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
+EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
     int nFitting = 0;
-    int rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
-    return rc == PKG_OK && nFitting < nFilesAside ? PKG_ERR_WRITE : rc;
+    EPackageResult rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
+    return rc == EPackageResult::Ok && nFitting < nFilesAside ? EPackageResult::WriteFailed : rc;
 }
 
-int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
+EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
     using namespace qel::package;
-    if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return PKG_ERR_ARGS;
+    if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return EPackageResult::BadArguments;
     *pnFilesAside = 0;
-    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return PKG_ERR_FILE;
+    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return EPackageResult::FileFailed;
     ULONGLONG available = 0;
     DWORD cluster = 0;
     // A file system that cannot say leaves the answer to the writes.
     if (!hPackage->m_BaseDir.GetFreeSpace(available, cluster)) {
         *pnFilesAside = nMostFilesAside;
-        return PKG_OK;
+        return EPackageResult::Ok;
     }
     // Where the package fits even as all new files, the files it replaces need not be looked at.
     int nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, false), available, nMostFilesAside);
     if (nFitting < nMostFilesAside)
         nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, true), available, nMostFilesAside);
-    if (nFitting < std::min(nMostFilesAside, 1)) return PKG_ERR_WRITE;
+    if (nFitting < std::min(nMostFilesAside, 1)) return EPackageResult::WriteFailed;
     *pnFilesAside = nFitting;
-    return PKG_OK;
+    return EPackageResult::Ok;
 }
