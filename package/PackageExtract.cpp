@@ -133,9 +133,13 @@ EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::st
     if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return EPackageResult::FileFailed;
     std::string directory = name.substr(0, directoryLength);
     if (!FitsPath(package.m_strBaseDir + name)) return EPackageResult::FileFailed;
-    if (!CreatePackageDirectories(package, directory)) return EPackageResult::FileFailed;
+    if (!OpenPackageBase(package)) return EPackageResult::FileFailed;
     TempFile temp(package.m_BaseDir);
-    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
+    DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // Mostly the entry's directories are there already: they are made, and the file tried
+    // again, only when it cannot be created at first.
+    if (!temp.Create(package, directory, attributes) &&
+        (!CreatePackageDirectories(package, directory) || !temp.Create(package, directory, attributes)))
         return EPackageResult::FileFailed;
     EPackageResult rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
     if (rc == EPackageResult::Ok && facts.dwExecuteBits != 0 &&

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "beneath_walk.h"
@@ -117,6 +118,10 @@ BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
     struct stat st;
     if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
     if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
+    // A free target name, an installation's usual case, needs no look at the target: the
+    // kernel moves the file only while nothing is there.
+    if (::renameat2(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return FailWithErrno(errno);
     if (::fstatat(toDirectory, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
         if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
