@@ -36,6 +36,7 @@ class PackageStream;
 struct CPackage {
     unzFile m_archive { nullptr };   // null for an archive without entries
     int m_nEntryCount { 0 };
+    uint64_t m_nStartShift { 0 };  // bytes in front of the archive (ArchiveStart.h)
     int m_nCurrentIndex { -1 };    // minizip's current entry; -1 when unknown
     int m_nCachedIndex { -1 };
     tagPackageItem m_CachedItem {};

@@ -40,6 +40,8 @@ public:
     bool Seek(ZPOS64_T offset, int origin);
     ZPOS64_T Tell() const { return m_position; }
     bool Failed() const { return m_failed; }
+    // The file's size; false when it cannot be read.
+    bool Size(ZPOS64_T& size) { return FileSize(size); }
 
 private:
     struct Window {
