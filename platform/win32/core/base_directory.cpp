@@ -59,4 +59,12 @@ BOOL BaseDirectory::GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const {
     clusterSize = static_cast<DWORD>(info.f_frsize);
     return TRUE;
 }
+
+BOOL BaseDirectory::GetFreeInodes(ULONGLONG& inodes) const {
+    struct statvfs info {};
+    if (::fstatvfs(m_fd, &info) != 0) return FailWithErrno(errno);
+    // A file system that makes inodes as it needs them (btrfs, for one) gives a total of 0.
+    inodes = info.f_files == 0 ? ~0ull : static_cast<ULONGLONG>(info.f_favail);
+    return TRUE;
+}
 }  // namespace qel

@@ -59,6 +59,9 @@ public:
     // The bytes that an unprivileged writer may still use on the directory's file system, and
     // the size of its allocation unit (every file takes a whole number of them).
     BOOL GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const;
+    // The files and directories (inodes) that an unprivileged writer may still make there; the
+    // largest value for a file system without a fixed number of them.
+    BOOL GetFreeInodes(ULONGLONG& inodes) const;
 
 private:
     int m_fd { -1 };
