@@ -24,7 +24,7 @@ public:
     // FALSE with the last error set.
     BOOL Open(LPCSTR lpPath);
     BOOL IsOpen() const { return m_fd >= 0; }
-    // Closes the descriptor, which also gives up the lock.
+    // Closes the descriptor and gives up the lock.
     void Close();
 
     // Makes each missing directory of the path; one that exists already is no error.
@@ -53,9 +53,15 @@ public:
     // them.
     void ForEachFile(const std::function<void(const std::string&)>& visit) const;
 
-    // Takes the exclusive lock on the directory, shared by every process, waiting until no
-    // other holder has it. Held until Close.
-    BOOL Lock() const;
+    // Takes the exclusive lock on the directory, waiting until no other holder has it: a flock
+    // on LockFilePath(), a file of this user's alone (mode 0600, a regular file, no link
+    // followed) outside the directory. Processes of one user exclude each other on one
+    // directory; other users do not take part. Held until Close.
+    BOOL Lock();
+    // The lock file: "qel-install-DEV-INODE.lock" (hexadecimal) in $XDG_RUNTIME_DIR when that is
+    // a directory of this user's alone, else in the registry file's directory. Empty when the
+    // directory is not open.
+    std::string LockFilePath() const;
     // The bytes that an unprivileged writer may still use on the directory's file system, and
     // the size of its allocation unit (every file takes a whole number of them).
     BOOL GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const;
@@ -65,5 +71,6 @@ public:
 
 private:
     int m_fd { -1 };
+    int m_lockFd { -1 };
 };
 }  // namespace qel
