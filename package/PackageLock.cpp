@@ -1,4 +1,3 @@
-#include <string>
 #include <string_view>
 
 #include "package/Package.h"
@@ -7,17 +6,14 @@
 
 namespace qel::package {
 namespace {
-std::string_view FileNameOf(std::string_view path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+// An entry's name fits 259 characters with the base, and every directory on its way takes a
+// character and a separator: no extraction writes a temporary file deeper than this.
+constexpr size_t kDeepestLeftover = MAX_PATH / 2;
 
 // With the lock held no other extraction writes below the base, so every temporary file there
 // is one that an extraction killed before its end left behind.
 void ClearLeftovers(const qel::BaseDirectory& base) {
-    base.ForEachFile([&base](const std::string& path) {
-        if (IsTemporaryName(FileNameOf(path))) base.Remove(path.c_str());
-    });
+    base.RemoveLeftoverFiles([](std::string_view name) { return IsTemporaryName(name); }, kDeepestLeftover);
 }
 }  // namespace
 }  // namespace qel::package

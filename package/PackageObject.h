@@ -49,7 +49,6 @@ struct CPackage {
     std::unique_ptr<qel::package::EntryCopier> m_pCopier;  // made at the first file
     std::vector<unsigned char> m_LocalExtra;
     std::vector<unsigned char> m_CentralExtra;  // of the entry being described
-    std::atomic<unsigned> m_nTempCounter { 0 };
 };
 
 namespace qel::package {
