@@ -26,7 +26,8 @@ constexpr auto kWatchdog = std::chrono::seconds(20);
 class PackageTargetsTest : public PackageTest {
 protected:
     // The installation's loop on the threads, the extract codes in the archive's order. Past the
-    // watchdog the test fails, and unstick (if given) frees what the loop waits on.
+    // watchdog the test fails, and unstick (if given) frees what the loop waits on, again and
+    // again for a minute.
     std::vector<int> ExtractOn(int threads, const std::function<void()>& unstick = {}) {
         HPACKAGE package = OpenPackage(m_package.c_str());
         EXPECT_NE(package, nullptr);
@@ -39,7 +40,10 @@ protected:
         });
         if (running.wait_for(kWatchdog) != std::future_status::ready) {
             ADD_FAILURE() << "the extraction on " << threads << " threads did not end";
-            if (unstick) unstick();
+            for (int tries = 0; unstick && tries < 600; ++tries) {
+                unstick();
+                if (running.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
+            }
         }
         running.get();
         ClosePackage(package);
@@ -62,8 +66,11 @@ TEST_F(PackageTargetsTest, AFifoAtATargetsNameIsReplacedOnOneAndEightThreads) {
         EXPECT_EQ(ExtractOn(threads, unstick), std::vector<int>(8, PKG_OK));
         for (int i = 0; i < 8; ++i) {
             std::string target = Base("game/run" + std::to_string(i) + ".sh");
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << target;
-            EXPECT_EQ(Read(target), "echo run");
+            bool replaced = fs::is_regular_file(fs::symlink_status(target));
+            EXPECT_TRUE(replaced) << target;
+            if (replaced) {
+                EXPECT_EQ(Read(target), "echo run");
+            }
         }
         EXPECT_TRUE(Leftovers().empty());
     }
