@@ -11,6 +11,7 @@
 #include "lobby/LobbyHost.h"
 #include "lobby/ProgramDirs.h"
 #include "lobby/ProgressLine.h"
+#include "lobby/RequestDeadline.h"
 #include "lobby/RequestFields.h"
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
@@ -137,8 +138,14 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "lobby: %s\n", error.c_str());
         return kExitFailed;
     }
+    // Ends the process should the UI thread still wait (in the installation) past the timeout
+    // or a signal; it outlives the forwarder, which calls it.
+    CRequestDeadline deadline;
     CSignalForwarder signals;
-    signals.Start(host.MainWindow().GetSafeHwnd());
+    signals.Start(host.MainWindow().GetSafeHwnd(), [&deadline](int signal) {
+        deadline.EndAt(CRequestDeadline::Clock::now() + CRequestDeadline::kGrace, OutcomeText(EOutcome::Cancelled),
+                       ExitCodeOf(EOutcome::Cancelled, signal));
+    });
     CMissionView view(host.MainWindow().GetSafeHwnd());
     CRequestWatch watch(request);
     watch.Submit(host.Service(), static_cast<DWORD>(options.userData), view);
@@ -149,6 +156,9 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         progress.Show(watch.ProgressText(view));
         progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
         host.MainWindow().ArmTimeout(options.timeout);
+        if (options.timeout.count() > 0)
+            deadline.EndAt(CRequestDeadline::Clock::now() + options.timeout + CRequestDeadline::kGrace,
+                           OutcomeText(EOutcome::TimedOut), kExitTimeout);
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);
         loop.m_AfterMessage = [&] {
@@ -156,6 +166,7 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         };
         loop.m_BeforeClose = [&] { SaveScreenshot(view, options.screenshot); };
         signal = loop.Run();
+        deadline.Disarm();
         progress.Finish();
         if (watch.Outcome() != EOutcome::TimedOut && watch.Outcome() != EOutcome::Cancelled)
             SaveScreenshot(view, options.screenshot);
@@ -163,6 +174,7 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "lobby: no slot of the progress window took the request\n");
         SaveScreenshot(view, options.screenshot);
     }
+    deadline.Disarm();
     std::printf("%s\n", OutcomeText(watch.Outcome()));
     std::fflush(stdout);
     return ExitCodeOf(watch.Outcome(), signal);

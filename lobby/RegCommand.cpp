@@ -5,6 +5,7 @@
 
 #include "lobby/ProgramDirs.h"
 #include "lobby/RegistryKeyName.h"
+#include "lobby/SignalForwarder.h"
 #include "lobby/Usage.h"
 #include "win32/cp936.h"
 #include "win32/registry.h"
@@ -163,6 +164,9 @@ int Export(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunRegCommand(const std::vector<std::string>& args) {
+    // No thread, window or transfer to clean up: SIGINT and SIGTERM end the process as they
+    // would any tool, also while it waits for the registry's lock.
+    CSignalForwarder::UnblockSignals();
     if (args.empty()) throw UsageError("reg needs an action: get, set, delete, import or export");
     const std::string& action = args[0];
     if (action == "get") return Get(args);

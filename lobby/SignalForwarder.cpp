@@ -24,20 +24,26 @@ void CSignalForwarder::BlockSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
+void CSignalForwarder::UnblockSignals() {
+    sigset_t signals = ForwardedSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 CSignalForwarder::~CSignalForwarder() {
     if (!m_Thread.joinable()) return;
     pthread_kill(m_Thread.native_handle(), kStopSignal);
     m_Thread.join();
 }
 
-void CSignalForwarder::Start(HWND hMainWnd) {
-    m_Thread = std::thread([hMainWnd] {
+void CSignalForwarder::Start(HWND hMainWnd, std::function<void(int)> onSignal) {
+    m_Thread = std::thread([hMainWnd, onSignal = std::move(onSignal)] {
         sigset_t signals = ForwardedSignals();
         for (;;) {
             int signal = 0;
             if (sigwait(&signals, &signal) != 0) continue;
             if (signal == kStopSignal) return;
             PostMessageA(hMainWnd, kSignalMessage, static_cast<WPARAM>(signal), 0);
+            if (onSignal) onSignal(signal);
         }
     });
 }

@@ -7,6 +7,7 @@
 // dropping it. The destructor stops that thread.
 #pragma once
 
+#include <functional>
 #include <thread>
 
 #include "win32/windows.h"
@@ -18,14 +19,19 @@ public:
     static constexpr UINT kSignalMessage = WM_APP + 1;
 
     static void BlockSignals();
+    // Undoes BlockSignals in the calling thread, for a command that starts no thread: the
+    // signals then end the process as their default action does.
+    static void UnblockSignals();
 
     CSignalForwarder() = default;
     ~CSignalForwarder();
     CSignalForwarder(const CSignalForwarder&) = delete;
     CSignalForwarder& operator=(const CSignalForwarder&) = delete;
 
-    // hMainWnd: the UI thread's main window, which lives longer than this object.
-    void Start(HWND hMainWnd);
+    // hMainWnd: the UI thread's main window, which lives longer than this object. onSignal,
+    // when given, is called on the forwarding thread after each post (it must outlive this
+    // object too).
+    void Start(HWND hMainWnd, std::function<void(int)> onSignal = {});
 
 private:
     std::thread m_Thread;

@@ -1,7 +1,7 @@
 // The check of a download's first block, before anything is stored: a block shorter than the
-// smallest package, or one that starts with "<html>" or "<!DOCTYPE HTML PUBLIC" (byte for byte,
-// case-sensitive, at the very start), is a server's page and is refused. Reads only the uLength
-// bytes at pcbBlock. Pure; any thread.
+// smallest package, or an HTML page (after an optional UTF-8 byte-order mark and optional
+// whitespace, "<html" or "<!doctype html" in any case), is a server's page and is refused.
+// Reads only the uLength bytes at pcbBlock. Pure; any thread.
 #pragma once
 
 #include "win32/types.h"

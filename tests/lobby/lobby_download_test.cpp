@@ -3,13 +3,16 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "lobby/lobby_fixture.h"
 #include "support/wait.h"
 #include "support/zip_builder.h"
+#include "win32/base_directory.h"
 
 namespace qeltest {
 namespace {
@@ -28,6 +31,25 @@ protected:
         HttpReply reply = HttpReply::Body("no such package");
         reply.status = 404;
         return reply;
+    }
+    // Starts a game download whose installation waits: the install directory's lock is held
+    // here, by the call the installation takes it with.
+    std::unique_ptr<ChildProcess> StartWaitingInTheInstallation(qel::BaseDirectory& games,
+                                                                const std::vector<std::string>& options) {
+        m_server.Serve("/mahjong.zip", HttpReply::Body(GamePackage()));
+        SetInstallPath(m_games);
+        EXPECT_TRUE(games.Open(m_games.c_str()) && games.Lock());
+        std::vector<std::string> args{"download", m_server.Url("/mahjong.zip"), "--package", "mahjong.zip", "--save", m_save};
+        args.insert(args.end(), options.begin(), options.end());
+        // lobby ends in the middle on purpose, the worker's thread not yet joined: under
+        // ThreadSanitizer that is no leak to report, as with a kill.
+        std::vector<std::string> env = Environment();
+        const char* tsan = std::getenv("TSAN_OPTIONS");
+        env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + ":report_thread_leaks=0");
+        auto child = std::make_unique<ChildProcess>(Command(args), env, m_dir.path().string());
+        EXPECT_TRUE(WaitUntil([&] { return child->ErrSoFar().find("installing") != std::string::npos; }))
+            << child->ErrSoFar();
+        return child;
     }
     HttpReply Stalled() {
         HttpReply reply = HttpReply::Generated(1 << 20);
@@ -143,6 +165,30 @@ TEST_F(LobbyDownload, SignalsCancelTheTransfer) {
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_TRUE(Entries(m_save).empty()) << "the .DTM was left behind";
     }
+}
+
+// While the UI thread waits in the installation it sees neither the timeout's timer nor a
+// signal; the host still ends, the grace period after either, with the result line and code.
+TEST_F(LobbyDownload, TheTimeoutAndSignalsEndARequestThatWaitsInItsInstallation) {
+    {
+        qel::BaseDirectory games;
+        std::unique_ptr<ChildProcess> child = StartWaitingInTheInstallation(games, {"--timeout", "1"});
+        ChildResult result = child->Wait(15000);
+        EXPECT_FALSE(result.timedOut) << "lobby waited on in its installation past the timeout";
+        EXPECT_EQ(result.out, "timeout\n") << result.err;
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+    }
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        qel::BaseDirectory games;
+        std::unique_ptr<ChildProcess> child = StartWaitingInTheInstallation(games, {});
+        child->Signal(signal);
+        ChildResult result = child->Wait(15000);
+        EXPECT_FALSE(result.timedOut) << "lobby waited on in its installation after the signal";
+        EXPECT_EQ(result.out, "cancelled\n") << result.err;
+        EXPECT_EQ(result.exitCode, 128 + signal) << result.err;
+    }
+    EXPECT_TRUE(Entries(m_games).empty()) << "installed under a lock held elsewhere";
 }
 
 // "\\" in the save directory is a separator to the module: the host watches the file the

@@ -1,10 +1,20 @@
 // lobby reg over the fixture's registry file: what get prints for each type, set and delete,
-// export and import, and a malformed file named by its line and left as it was.
+// export and import, a malformed file named by its line and left as it was, and what is not a
+// regular file refused.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "lobby/lobby_fixture.h"
+#include "support/wait.h"
 
 namespace qeltest {
 namespace {
@@ -134,6 +144,95 @@ TEST_F(LobbyReg, MalformedFilesAreNamedByLineAndLeftAsTheyWere) {
     ChildResult import = RunLobby({"reg", "import", m_dir / "bad.reg"});
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_NE(import.err.find("bad.reg:4"), std::string::npos) << import.err;
+    EXPECT_EQ(ReadFileBytes(m_registry), before);
+}
+
+// A FIFO or a device where a regular file belongs is refused at once, and stays as it was:
+// nothing waits in open() for a writer, nothing reads a device without end.
+TEST_F(LobbyReg, WhatIsNotARegularFileIsRefusedAtOnce) {
+    const std::string fifo = m_dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeros = m_dir / "zeros";
+    fs::create_symlink("/dev/zero", zeros);
+    for (const std::string& file : {fifo, zeros}) {
+        SCOPED_TRACE(file);
+        fs::remove(m_registry);
+        fs::create_symlink(file, m_registry);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"reg", "get", kKey, "Path"}, {"reg", "set", kKey, "Path", "/games"}}) {
+            SCOPED_TRACE(args[1]);
+            ChildResult result = RunLobby(args, 10000);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_NE(result.err.find("not a regular file"), std::string::npos) << result.err;
+        }
+        fs::remove(m_registry);
+        ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
+        std::string before = ReadFileBytes(m_registry);
+        ChildResult import = RunLobby({"reg", "import", file}, 10000);
+        EXPECT_EQ(import.exitCode, 1);
+        EXPECT_NE(import.err.find("not a regular file"), std::string::npos) << import.err;
+        ChildResult exported = RunLobby({"reg", "export", file}, 10000);
+        EXPECT_EQ(exported.exitCode, 1);
+        EXPECT_NE(exported.err.find("not a regular file"), std::string::npos) << exported.err;
+        EXPECT_EQ(ReadFileBytes(m_registry), before);
+    }
+    // The lock too: a FIFO there fails the change, naming it.
+    const std::string before = ReadFileBytes(m_registry);
+    fs::remove(m_registry + ".lock");
+    ASSERT_EQ(mkfifo((m_registry + ".lock").c_str(), 0600), 0);
+    ChildResult locked = RunLobby({"reg", "set", kKey, "Path", "/elsewhere"}, 10000);
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_EQ(locked.err, "lobby: " + m_registry + ".lock: not a regular file\n");
+    EXPECT_EQ(ReadFileBytes(m_registry), before);
+
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_fifo(m_registry + ".lock"));
+    EXPECT_EQ(fs::read_symlink(zeros), "/dev/zero");
+}
+
+TEST_F(LobbyReg, ARegistryFileAboveTheCapIsRefused) {
+    {
+        std::ofstream big(m_registry, std::ios::binary);
+        big << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n";
+    }
+    fs::resize_file(m_registry, (64u << 20) + 1);  // a sparse tail of zero bytes
+    ChildResult result = RunLobby({"reg", "get", kKey, "Path"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("larger than 64 MiB"), std::string::npos) << result.err;
+    EXPECT_EQ(fs::file_size(m_registry), (64u << 20) + 1);
+}
+
+// Whether pid waits for a flock, as /proc/locks shows a waiter ("-> FLOCK ... PID ...").
+bool WaitsForAFlock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, access, owner;
+        fields >> number >> arrow >> kind >> advisory >> access >> owner;
+        if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) return true;
+    }
+    return false;
+}
+
+// While a change waits for the registry's lock, SIGINT and SIGTERM still end lobby.
+TEST_F(LobbyReg, ASignalEndsAChangeThatWaitsForTheLock) {
+    ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
+    const std::string before = ReadFileBytes(m_registry);
+    int lock = open((m_registry + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ChildProcess child(Command({"reg", "set", kKey, "Path", "/elsewhere"}), Environment(), m_dir.path().string());
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(WaitUntil([&] { return WaitsForAFlock(child.Pid()); }));
+        child.Signal(signal);
+        ChildResult result = child.Wait(10000);
+        EXPECT_FALSE(result.timedOut) << "lobby ignored the signal while it waited for the lock";
+        EXPECT_EQ(result.signal, signal) << result.err;
+    }
+    close(lock);
     EXPECT_EQ(ReadFileBytes(m_registry), before);
 }
 

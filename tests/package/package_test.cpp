@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "package_fixture.h"
 #include "win32/files.h"
@@ -199,12 +200,21 @@ TEST_F(PackageTest, DirectoryEntriesByNameOrAttributes) {
     ZipEntry byAttributes = DirectoryEntry("marked");
     byAttributes.hostSystem = 0;
     byAttributes.externalAttributes = 0x10;
-    auto outcomes = ExtractAll(Archive({slashOnly, backslash, byAttributes}));
-    ASSERT_EQ(outcomes.size(), 3u);
-    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, PKG_OK) << outcome.name;
+    // The separator wins over attributes that say a regular file, as with unzip and bsdtar.
+    ZipEntry saidFile = DirectoryEntry("said-file/");
+    saidFile.externalAttributes = UnixAttributes(0100644);
+    // A directory that cannot be made, a file standing in its place, fails like any target.
+    fs::create_directories(Base());
+    std::ofstream(Base("taken")) << "kept";
+    auto outcomes = ExtractAll(Archive({slashOnly, backslash, byAttributes, saidFile, DirectoryEntry("taken/")}));
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(outcomes[i].extractCode, PKG_OK) << outcomes[i].name;
+    EXPECT_EQ(outcomes[4].extractCode, PKG_ERR_FILE);
     EXPECT_TRUE(fs::is_directory(Base("zero")));
     EXPECT_TRUE(fs::is_directory(Base("back/slash")));
     EXPECT_TRUE(fs::is_directory(Base("marked")));
+    EXPECT_TRUE(fs::is_directory(Base("said-file")));
+    EXPECT_EQ(Read(Base("taken")), "kept");
 }
 
 TEST_F(PackageTest, CodePageNames) {

@@ -24,7 +24,14 @@ size_t LineOfOffset(std::string_view text, size_t offset) {
 bool DecodeRegBytes(std::string_view bytes, std::string& text, RegFormatFault& fault) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         bytes.remove_prefix(2);
-        text = Utf16LeToUtf8(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+        const BYTE* units = reinterpret_cast<const BYTE*>(bytes.data());
+        // A lone surrogate names no character: refused rather than stored as U+FFFD.
+        size_t unpaired = FirstUnpairedUtf16Le(units, bytes.size());
+        text = Utf16LeToUtf8(units, unpaired);
+        if (unpaired != bytes.size()) {
+            fault = {LineOfOffset(text, text.size()), "a UTF-16 surrogate without its partner"};
+            return false;
+        }
         if (bytes.size() % 2 == 0) return true;
         fault = {LineOfOffset(text, text.size()), "the file ends in the middle of a UTF-16 character"};
         return false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -75,6 +76,34 @@ bool FillAndClose(int fd, const struct stat* replaced, std::string_view bytes) {
 }
 }  // namespace
 
+namespace {
+// Reads the whole of fd, a regular file of at most kMaxRegistryFileBytes; anything else is
+// ERROR_BADDB naming path. The size is checked again while reading, as the file may grow.
+DWORD ReadRegularFile(int fd, const std::string& path, std::string& bytes, std::string& message) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return FailWithMessage(errno, path, message);
+    if (!S_ISREG(st.st_mode)) {
+        message = path + ": not a regular file";
+        return ERROR_BADDB;
+    }
+    auto tooLarge = [&] {
+        message = path + ": larger than " + std::to_string(kMaxRegistryFileBytes >> 20) + " MiB";
+        return ERROR_BADDB;
+    };
+    if (static_cast<uint64_t>(st.st_size) > kMaxRegistryFileBytes) return tooLarge();
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    while (true) {
+        ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return FailWithMessage(errno, path, message);
+        if (got == 0) return ERROR_SUCCESS;
+        if (bytes.size() + static_cast<size_t>(got) > kMaxRegistryFileBytes) return tooLarge();
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+}  // namespace
+
 DWORD FailWithMessage(int err, const std::string& what, std::string& message) {
     message = what + ": " + ErrnoText(err);
     return Win32ErrorFromErrno(err);
@@ -82,22 +111,16 @@ DWORD FailWithMessage(int err, const std::string& what, std::string& message) {
 
 DWORD ReadWholeFile(const std::string& path, std::string& bytes, std::string& message) {
     bytes.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string target;
+    if (DWORD error = ReplacementTarget(path, target, message); error != ERROR_SUCCESS) return error;
+    // Non-blocking and not through a link: a FIFO or a device put at the name cannot hold the
+    // process in open(), and is refused below.
+    int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FailWithMessage(errno, path, message);
-    char buffer[65536];
-    while (true) {
-        ssize_t got = read(fd, buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            int err = errno;
-            close(fd);
-            return FailWithMessage(err, path, message);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    DWORD error = ReadRegularFile(fd, path, bytes, message);
     close(fd);
-    return ERROR_SUCCESS;
+    if (error != ERROR_SUCCESS) bytes.clear();
+    return error;
 }
 
 DWORD ReplacementTarget(const std::string& path, std::string& target, std::string& message) {
@@ -111,6 +134,13 @@ DWORD ReplacementTarget(const std::string& path, std::string& target, std::strin
     return ERROR_SUCCESS;
 }
 
+DWORD CheckReplaceable(const std::string& target, std::string& message) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return ERROR_SUCCESS;
+    message = target + ": not a regular file";
+    return ERROR_BADDB;
+}
+
 int CreateFreshFile(const std::string& tempPath) {
     return open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
@@ -118,7 +148,12 @@ int CreateFreshFile(const std::string& tempPath) {
 DWORD ReplaceFileContents(const std::string& target, int fd, const std::string& tempPath, std::string_view bytes,
                           std::string& message) {
     struct stat replaced {};
-    bool exists = lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    bool exists = lstat(target.c_str(), &replaced) == 0;
+    if (exists && !S_ISREG(replaced.st_mode)) {
+        close(fd);
+        unlink(tempPath.c_str());
+        return CheckReplaceable(target, message);
+    }
     if (!FillAndClose(fd, exists ? &replaced : nullptr, bytes)) {
         int err = errno;
         unlink(tempPath.c_str());
@@ -133,23 +168,14 @@ DWORD ReplaceFileContents(const std::string& target, int fd, const std::string& 
     return ERROR_SUCCESS;
 }
 
-bool WrittenInPlace(const std::string& path) {
-    if (OwnDescriptorNamed(path) >= 0) return true;
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
+bool WrittenInPlace(const std::string& path) { return OwnDescriptorNamed(path) >= 0; }
 
 DWORD WriteIntoFile(const std::string& path, std::string_view bytes, std::string& message) {
-    if (int own = OwnDescriptorNamed(path); own >= 0)
-        return WriteAll(own, bytes) ? ERROR_SUCCESS : FailWithMessage(errno, path, message);
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FailWithMessage(errno, path, message);
-    bool written = WriteAll(fd, bytes);
-    int err = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        err = errno;
+    int own = OwnDescriptorNamed(path);
+    if (own < 0) {
+        message = path + ": not one of the process's open files";
+        return ERROR_INVALID_PARAMETER;
     }
-    return written ? ERROR_SUCCESS : FailWithMessage(err, path, message);
+    return WriteAll(own, bytes) ? ERROR_SUCCESS : FailWithMessage(errno, path, message);
 }
 }  // namespace qel

@@ -144,14 +144,23 @@ RegistryStatus ExportRegistryFile(const std::string& regFile, const std::string&
     RegistryStatus status = ExportRegistryText(text, keyPath);
     if (!status) return status;
     std::string message;
-    if (WrittenInPlace(regFile)) return Status(WriteIntoFile(regFile, text, message), message);
+    // Each call runs before its message is taken: arguments have no order of evaluation.
+    if (WrittenInPlace(regFile)) {
+        DWORD error = WriteIntoFile(regFile, text, message);
+        return Status(error, message);
+    }
     std::string target;
     if (DWORD error = ReplacementTarget(regFile, target, message); error != ERROR_SUCCESS) return Status(error, message);
+    if (DWORD error = CheckReplaceable(target, message); error != ERROR_SUCCESS) return Status(error, message);
     // A name of its own beside the target, made fresh, so that no file of the user's is touched.
     std::string tempPath = target + ".XXXXXX";
     int fd = mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) return Status(FailWithMessage(errno, tempPath, message), message);
-    return Status(ReplaceFileContents(target, fd, tempPath, text, message), message);
+    if (fd < 0) {
+        DWORD error = FailWithMessage(errno, tempPath, message);
+        return Status(error, message);
+    }
+    DWORD error = ReplaceFileContents(target, fd, tempPath, text, message);
+    return Status(error, message);
 }
 
 RegistryStatus ReadRegistryKey(const std::string& keyPath, RegistryKeyContents& contents) {

@@ -29,16 +29,23 @@ void MakeParentDirectories(const std::string& path) {
 }
 
 // The exclusive lock on "<file>.lock", held while the object lives. A link there is refused,
-// so that the lock never makes a file elsewhere.
+// so that the lock never makes a file elsewhere, and so is anything but a regular file.
 class RegistryLock {
 public:
     explicit RegistryLock(const std::string& registryPath) {
         std::string lockPath = registryPath + ".lock";
-        m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             int err = errno;
             m_error = FailWithMessage(err, lockPath, m_message);
             if (err == ELOOP) m_message = lockPath + ": a symbolic link, which the registry does not follow";
+            return;
+        }
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            // The registry itself is sound: the change is refused, as for a link there.
+            m_error = ERROR_ACCESS_DENIED;
+            m_message = lockPath + ": not a regular file";
             return;
         }
         int rc;
@@ -80,6 +87,11 @@ DWORD LoadRegistryFile(const std::string& path, RegistryKey& root, std::string& 
 // uses that name: whatever is there (a killed writer's leftover, or a link put in its place) is
 // removed, never written through.
 DWORD WriteRegistryFile(const std::string& path, std::string_view bytes, std::string& message) {
+    // A file that would not be read back is never written: the change is refused.
+    if (bytes.size() > kMaxRegistryFileBytes) {
+        message = path + ": the change would make it larger than " + std::to_string(kMaxRegistryFileBytes >> 20) + " MiB";
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     std::string tempPath = path + ".tmp";
     if (unlink(tempPath.c_str()) != 0 && errno != ENOENT) return FailWithMessage(errno, tempPath, message);
     int fd = CreateFreshFile(tempPath);

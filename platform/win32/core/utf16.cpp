@@ -111,17 +111,20 @@ std::string Utf16LeToUtf8(const BYTE* data, size_t size) {
     return out;
 }
 
-bool IsWellFormedUtf16Le(const BYTE* data, size_t size) {
-    if (size % 2 != 0) return false;
+size_t FirstUnpairedUtf16Le(const BYTE* data, size_t size) {
     size_t units = size / 2;
     for (size_t i = 0; i < units; ++i) {
         char16_t unit = UnitAt(data, i);
         if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(UnitAt(data, i + 1))) {
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            return false;
+            return 2 * i;
         }
     }
-    return true;
+    return size;
+}
+
+bool IsWellFormedUtf16Le(const BYTE* data, size_t size) {
+    return size % 2 == 0 && FirstUnpairedUtf16Le(data, size) == size;
 }
 }  // namespace qel

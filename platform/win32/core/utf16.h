@@ -19,6 +19,8 @@ size_t FirstInvalidUtf8(std::string_view text);
 void AppendUtf16Le(std::string_view utf8, std::vector<BYTE>& out);
 // UTF-16LE bytes to UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte is dropped.
 std::string Utf16LeToUtf8(const BYTE* data, size_t size);
+// The byte offset of the first surrogate without its partner, or size.
+size_t FirstUnpairedUtf16Le(const BYTE* data, size_t size);
 // True when data is whole UTF-16LE code units with every surrogate paired.
 bool IsWellFormedUtf16Le(const BYTE* data, size_t size);
 

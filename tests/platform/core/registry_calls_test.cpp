@@ -232,6 +232,20 @@ TEST_F(RegistryCalls, EveryTypeKeepsItsBytes) {
     RegCloseKey(key);
 }
 
+// 24 MiB of bytes take three times that as hex in the file, past what the registry reads:
+// the change is refused and the file stays readable and as it was.
+TEST_F(RegistryCalls, AChangeThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    HKEY key = Create("Large");
+    ASSERT_EQ(RegSetValueExA(key, "small", 0, REG_SZ, reinterpret_cast<const BYTE*>("kept"), 5), ERROR_SUCCESS);
+    std::string before = ReadFileBytes(m_registry);
+    std::vector<BYTE> large(24u << 20, 0xAB);
+    EXPECT_EQ(RegSetValueExA(key, "large", 0, REG_BINARY, large.data(), static_cast<DWORD>(large.size())),
+              ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(ReadFileBytes(m_registry), before);
+    EXPECT_FALSE(Exists(m_registry + ".tmp"));
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryCalls, DeletingKeys) {
     HKEY parent = Create("Software\\Parent");
     HKEY child = Create("Software\\Parent\\Child");

@@ -32,6 +32,16 @@ bool HasValue(const std::string& key, const std::string& name) {
     return qel::ReadRegistryValue(key, name, value).ok();
 }
 
+// A 5.00 file as the registry editor writes it: a byte-order mark, then UTF-16LE units.
+std::string Utf16LeFile(std::u16string_view units) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 using RegistryFiles = RegistryTest;
 
 TEST_F(RegistryFiles, EveryImportFormGivesTheSameKeysAndValuesAndRoundTrips) {
@@ -111,6 +121,11 @@ TEST_F(RegistryFiles, AFileWithAFaultChangesNothingAndNamesItsLine) {
         {kHeader + "[HKEY_CURRENT_USER\\X]\nstray words\n", "in.reg:4: "},
         {"\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n\"\xC3\x28\"=\"b\"\n", "in.reg:3: "},
         {std::string("\xFF\xFE" "W\0x", 5), "in.reg:1: "},
+        // Lone surrogates: a high one before a plain character, a low one alone, a high one last.
+        {Utf16LeFile(u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n\"a\"=\"\xD83Dx\"\n"),
+         "in.reg:4: "},
+        {Utf16LeFile(u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\\xDE00]\n"), "in.reg:3: "},
+        {Utf16LeFile(u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n\"a\"=\"\xD83D"), "in.reg:4: "},
     };
     std::string deep = kHeader + "[HKEY_CURRENT_USER";
     for (int i = 0; i < 513; ++i) deep += "\\k";

@@ -168,22 +168,19 @@ TEST_F(RegistryLinks, AReplacedFileKeepsItsOwnerGroupAndMode) {
     }
 }
 
-// An export into a FIFO, or into an open file of the process as /dev/stdout names it (a pipe,
-// a file open for appending), writes into it and leaves it in place.
-TEST_F(RegistryLinks, AnExportIntoAFifoOrAnOpenFileWritesIntoIt) {
+// An export into an open file of the process as /dev/stdout names it (a pipe, a file open for
+// appending) writes into it and leaves it in place; a FIFO by its name is no regular file and
+// is refused, so no export waits for a reader.
+TEST_F(RegistryLinks, AnExportIntoAnOpenFileWritesIntoItAndAFifoIsRefused) {
     ASSERT_TRUE(SetPath("/games").ok());
     std::string expected;
     ASSERT_TRUE(qel::ExportRegistryText(expected).ok());
 
     std::string fifo = m_dir / "out.reg";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // A reader is there before the export opens the FIFO, so the export never waits for one.
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
     qel::RegistryStatus status = qel::ExportRegistryFile(fifo);
-    EXPECT_TRUE(status.ok()) << status.message;
-    EXPECT_EQ(ReadUntilClosed(reader), expected);
-    close(reader);
+    EXPECT_EQ(status.error, ERROR_BADDB);
+    EXPECT_EQ(status.message, fifo + ": not a regular file");
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     int pipeEnds[2];
