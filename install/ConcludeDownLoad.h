@@ -3,8 +3,8 @@
 // transfer runs; a finished game package is installed and announced, a lobby update is
 // installed and the process ends, the lobby installer is started and the process ends; a
 // failed transfer is released or held as its request says. A failed installation releases
-// the slot, sets the installation error notice and reports 4. No exception leaves it.
-// UI thread.
+// the slot, sets the installation error notice and reports MissionResult_Released. No
+// exception leaves it. UI thread.
 #pragma once
 
 #include "install/InstallWindow.h"
@@ -14,5 +14,3 @@
 void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                       const tagDownLoadStatus* pDownLoadStatus, const char* pszTargetFile);
 
-// Stops both timers, tells the user to log in again and ends the process.
-[[noreturn]] void FinishUpdate(IInstallWindow& InstallWindow);

@@ -1,12 +1,12 @@
 // The game package branch: the package is extracted into the lobby's install directory
 // (registry value Path), the slot released, the lobby's main window told with
-// WM_DOWNLOAD_FINISH and the sink with 3. Only a package installed whole is announced.
+// WM_DOWNLOAD_FINISH and the sink with MissionResult_Installed. Only a package installed
+// whole is announced.
 #include "afx/winthread.h"
 #include "install/InstallBranches.h"
 #include "install/LobbyPaths.h"
-#include "install/PackageInstall.h"
 #include "interface/IDownLoadService.h"
-#include "transfer/DownLoadStatus.h"
+#include "package/ExtractPackage.h"
 
 namespace {
 // Posted, never sent, to the main window of the UI thread's framework thread object.
@@ -35,7 +35,7 @@ void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest*
     // Released and installed: nothing after this may turn the installation into a failure.
     try {
         PostDownLoadFinish(wKindID);
-        InstallWindow.ReportMissionFinish(DownLoadStatus_Finished);
+        InstallWindow.ReportMissionFinish(MissionResult_Installed);
     } catch (...) {
     }
 }

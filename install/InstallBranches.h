@@ -14,5 +14,5 @@ void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* 
 void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                            const char* pszTargetFile);
 
-// Releases the slot, sets the installation error notice and reports 4.
+// Releases the slot, sets the installation error notice and reports MissionResult_Released.
 void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest);

@@ -2,11 +2,10 @@
 // installation.
 #include "install/InstallBranches.h"
 #include "install/InstallTexts.h"
-#include "transfer/DownLoadStatus.h"
 
 void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char*) {
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);
-    InstallWindow.ReportMissionFinish(DownLoadStatus_Failed);
+    InstallWindow.ReportMissionFinish(MissionResult_Released);
 }
 
 // The release comes first: when it leaves both slots free it empties every text, the notice
@@ -14,5 +13,5 @@ void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadReque
 void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest) {
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);
     InstallWindow.SetNotice(kInstallErrorText);
-    InstallWindow.ReportMissionFinish(DownLoadStatus_Failed);
+    InstallWindow.ReportMissionFinish(MissionResult_Released);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interface/DownLoadRequest.h"
+#include "internal/DownLoadMissionSink.h"
 #include "win32/types.h"
 
 struct IInstallWindow {
@@ -10,7 +11,7 @@ struct IInstallWindow {
     virtual void ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) = 0;
     // The notice text shared by both slots.
     virtual void SetNotice(const char* pszNotice) = 0;
-    // Tells the window's sink, when it still has one: 3 installed, 4 failed.
+    // Tells the window's sink, when it still has one, an enMissionResult.
     virtual void ReportMissionFinish(int32_t nResult) = 0;
     // Stops both slots' timers, so that no tick runs while a box is up.
     virtual void KillMissionTimers() = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "install/RegistryKey.h"
-#include "install/RegistryKeyNames.h"
+#include "shared/RegistryKeyNames.h"
 #include "win32/crt.h"
 
 namespace {
@@ -26,7 +26,7 @@ bool ReadInstallDir(char (&szInstallDir)[MAX_PATH]) {
     char szPath[MAX_PATH] = {};
     CRegistryKey GamePlazaKey;
     GamePlazaKey.Open(HKEY_CURRENT_USER, kGamePlazaKey, KEY_READ);
-    if (GamePlazaKey.QueryText("Path", szPath)) return ComposePath(szInstallDir, "%s", szPath);
+    if (GamePlazaKey.QueryText(kInstallPathValue, szPath)) return ComposePath(szInstallDir, "%s", szPath);
     std::memset(szInstallDir, 0, sizeof(szInstallDir));
     return false;
 }

@@ -5,13 +5,12 @@
 // so the restarted lobby offers it again.
 #include <cstdlib>
 
-#include "install/ConcludeDownLoad.h"
 #include "install/InstallBranches.h"
 #include "install/InstallTexts.h"
 #include "install/LobbyPaths.h"
-#include "install/PackageInstall.h"
 #include "install/RegistryKey.h"
-#include "install/RegistryKeyNames.h"
+#include "package/ExtractPackage.h"
+#include "shared/RegistryKeyNames.h"
 #include "win32/windows.h"
 
 namespace {
@@ -30,6 +29,14 @@ void RecordUpdateDay(CRegistryKey& UpdataInfoKey) {
     UpdataInfoKey.Open(HKEY_CURRENT_USER, kUpdataInfoKey, KEY_READ | KEY_WRITE);
     DWORD dwUpdataDay = 0;
     if (UpdataInfoKey.QueryDword("dwUpdataDayTemp", dwUpdataDay)) UpdataInfoKey.SetDword("dwUpdataDay", dwUpdataDay);
+}
+
+// Stops both timers, tells the user to log in again and ends the process.
+[[noreturn]] void FinishUpdate(IInstallWindow& InstallWindow) {
+    InstallWindow.KillMissionTimers();
+    InstallWindow.ShowMessageBox(kUpdateFinishedText);
+    PostQuitMessage(-1);
+    exit(0);
 }
 }  // namespace
 
@@ -51,9 +58,3 @@ void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest*
     FinishUpdate(InstallWindow);
 }
 
-void FinishUpdate(IInstallWindow& InstallWindow) {
-    InstallWindow.KillMissionTimers();
-    InstallWindow.ShowMessageBox(kUpdateFinishedText);
-    PostQuitMessage(-1);
-    exit(0);
-}

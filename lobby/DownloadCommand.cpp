@@ -16,6 +16,7 @@
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
 #include "lobby/Usage.h"
+#include "shared/RequestRules.h"
 #include "win32/cp936.h"
 
 namespace lobby {
@@ -63,7 +64,7 @@ DownloadOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--title") {
             options.title = value();
         } else if (arg == "--kind") {
-            options.kind = ParseInteger(arg, value(), 0, 65534);
+            options.kind = ParseInteger(arg, value(), 0, qel::request::kFreeSlotKindID - 1);
         } else if (arg == "--update") {
             options.update = true;
         } else if (arg == "--hold-on-failure") {

@@ -1,6 +1,6 @@
 #include "lobby/MissionView.h"
 
-#include "res/resource.h"
+#include "shared/ControlIds.h"
 #include "win32/window_frame.h"
 
 namespace lobby {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "internal/RequestRules.h"
 #include "lobby/Usage.h"
+#include "shared/RequestRules.h"
 #include "win32/cp936.h"
 
 namespace lobby {
@@ -25,10 +25,14 @@ void CheckPackageFile(const tagDownLoadRequest& request) {
 }
 
 void CheckTemporaryPathFits(const tagDownLoadRequest& request) {
-    size_t length = std::strlen(request.szSavePath) + 1 + std::strlen(request.szPackageFile) + 4;
-    if (length > 259)
+    char path[MAX_PATH];
+    if (!qel::request::ComposeSavePath(path, request.szSavePath, request.szPackageFile,
+                                       qel::request::kTemporarySuffix)) {
+        size_t length = qel::request::SavePathLength(request.szSavePath, request.szPackageFile,
+                                                     qel::request::kTemporarySuffix);
         throw UsageError("the save directory and package name make a " + std::to_string(length) +
-                         "-byte temporary path; at most 259 fit");
+                         "-byte temporary path; at most " + std::to_string(MAX_PATH - 1) + " fit");
+    }
 }
 
 std::string ShownTitle(const char* cp936Title) { return qel::Cp936ToUtf8(qel::request::ShownTitle(cp936Title)); }

@@ -1,6 +1,6 @@
 // The request record's text fields as the host fills them from its command line: UTF-8 in,
 // code page 936 out, checked against the field's width and the module's own rules
-// (internal/RequestRules.h); and the slot title as the progress window shows it. Pure functions.
+// (shared/RequestRules.h); and the slot title as the progress window shows it. Pure functions.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 
 #include "mission/MissionRegistry.h"
 #include "res/resource.h"
+#include "shared/RequestRules.h"
 #include "transfer/DownLoadThread.h"
 
 BEGIN_MESSAGE_MAP(CDownLoadMission, CSkinDialogEx)
@@ -21,12 +22,12 @@ CDownLoadMission::CDownLoadMission(IDownLoadMissionSink* pDownLoadMissionSink)
       m_dwServiceData1(0),
       m_dwUserData1(0),
       m_DownLoadRequest1{},
-      m_wKindID1(0xFFFF),
+      m_wKindID1(qel::request::kFreeSlotKindID),
       m_pDownLoadMissionSink(pDownLoadMissionSink),
       m_dwServiceData2(0),
       m_dwUserData2(0),
       m_DownLoadRequest2{},
-      m_wKindID2(0xFFFF),
+      m_wKindID2(qel::request::kFreeSlotKindID),
       m_pDownLoadThread1(nullptr),
       m_pDownLoadThread2(nullptr) {
     CMissionRegistry::Add(this);

@@ -41,7 +41,7 @@ public:
     // Stops the transfers of occupied slots without touching the window, for the module's
     // detach.
     void StopTransfers();
-    // The notice text shared by both slots (not painted).
+    // The notice text shared by both slots. Nothing paints it; tests read it here.
     const CString& GetNotice() const { return m_strNotice; }
     // Forgets the sink, so that no report reaches a service that has gone.
     void DetachMissionSink() { m_pDownLoadMissionSink = nullptr; }
@@ -49,8 +49,6 @@ public:
     // The post-download step (install/ConcludeDownLoad.h) for one of this window's slots.
     void ConcludeDownLoad(const tagDownLoadRequest* pDownLoadRequest, const tagDownLoadStatus* pDownLoadStatus,
                           const char* pszTargetFile);
-    // Stops both timers, tells the user to log in again and ends the process.
-    [[noreturn]] void FinishUpdate();
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -8,8 +8,6 @@ void CDownLoadMission::ConcludeDownLoad(const tagDownLoadRequest* pDownLoadReque
     ::ConcludeDownLoad(*this, pDownLoadRequest, pDownLoadStatus, pszTargetFile);
 }
 
-void CDownLoadMission::FinishUpdate() { ::FinishUpdate(*this); }
-
 void CDownLoadMission::ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) { FinishDownLoad(pDownLoadRequest); }
 
 void CDownLoadMission::SetNotice(const char* pszNotice) { m_strNotice = pszNotice; }

@@ -2,14 +2,12 @@
 // colours, the window region that shows only the visible band, and the skin.
 #include "mission/DownLoadMission.h"
 
+#include "res/MissionLayout.h"
 #include "win32/windows.h"
 
 namespace {
 constexpr COLORREF kBarBackColour = RGB(141, 208, 255);
 constexpr COLORREF kBarColour = RGB(196, 255, 210);
-// The window shows only the band from 50 pixels below its top to 8 pixels above its bottom.
-constexpr int kVisibleBandTop = 50;
-constexpr int kVisibleBandBottomMargin = 8;
 }  // namespace
 
 BOOL CDownLoadMission::OnInitDialog() {
@@ -27,8 +25,8 @@ BOOL CDownLoadMission::OnInitDialog() {
 
     CRect rcClient;
     GetClientRect(&rcClient);
-    m_hWindowRgn = CreateRoundRectRgn(rcClient.left, rcClient.top + kVisibleBandTop, rcClient.right,
-                                      rcClient.bottom - kVisibleBandBottomMargin, 0, 0);
+    m_hWindowRgn = CreateRoundRectRgn(rcClient.left, rcClient.top + kMissionBandTop, rcClient.right,
+                                      rcClient.bottom - kMissionBandBottomMargin, 0, 0);
     SetWindowRgn(m_hWindowRgn, TRUE);
 
     LoadSkin(false);

@@ -3,6 +3,7 @@
 #include "mission/DownLoadMission.h"
 #include "mission/MissionTexts.h"
 #include "res/MissionDialog.h"
+#include "res/MissionLayout.h"
 
 namespace {
 constexpr UINT kTitleFormat = DT_SINGLELINE | DT_NOCLIP | DT_WORDBREAK | DT_EDITCONTROL;
@@ -17,14 +18,14 @@ void DrawTitle(CDC& dc, const CString& strTitle, CRect rcTitle) {
 
 void CDownLoadMission::OnPaint() {
     CPaintDC dc(this);
-    m_ImageBack.DrawImage(&dc, 0, 50);
+    m_ImageBack.DrawImage(&dc, 0, kMissionBandTop);
 
     CFont font;
     font.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
                     DRAFT_QUALITY, VARIABLE_PITCH, kMissionDialogFace);
     CFont* pOldFont = dc.SelectObject(&font);
-    DrawTitle(dc, m_strTitle1, CRect(35, 111, 90, 150));
-    DrawTitle(dc, m_strTitle2, CRect(35, 135, 90, 178));
+    DrawTitle(dc, m_strTitle1, kMissionTitle1);
+    DrawTitle(dc, m_strTitle2, kMissionTitle2);
     dc.SelectObject(pOldFont);
     font.DeleteObject();
 }

@@ -4,6 +4,7 @@
 
 #include "mission/DownLoadMission.h"
 #include "mission/MissionTitle.h"
+#include "shared/RequestRules.h"
 #include "transfer/DownLoadThread.h"
 #include "win32/windows.h"
 
@@ -17,7 +18,7 @@ void CDownLoadMission::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CDownLoadMission::PollSlot(SlotParts slot) {
-    if (slot.wKindID == 0xFFFF || slot.pDownLoadThread == nullptr) return;
+    if (slot.wKindID == qel::request::kFreeSlotKindID || slot.pDownLoadThread == nullptr) return;
     tagDownLoadStatus DownLoadStatus;
     std::memset(&DownLoadStatus, 0, sizeof(DownLoadStatus));
     slot.pDownLoadThread->GetDownLoadStatus(DownLoadStatus);

@@ -1,19 +1,20 @@
 // The two transfer slots: admission, release by kind id, and the cancels. A slot is free
-// exactly when its kind id is 0xFFFF. The worker reads its slot's request copy in place, so
+// exactly when its kind id is kFreeSlotKindID. The worker reads its slot's request copy in place, so
 // the copy is written only while no worker of that slot runs.
 #include <cstring>
 
 #include "mission/DownLoadMission.h"
 #include "mission/MissionTexts.h"
+#include "shared/RequestRules.h"
 #include "transfer/DownLoadThread.h"
 #include "win32/windows.h"
 
 namespace {
-constexpr WORD kFreeSlot = 0xFFFF;
+constexpr WORD kFreeSlot = qel::request::kFreeSlotKindID;
 }  // namespace
 
 bool CDownLoadMission::StartDownLoad(DWORD dwServiceData, DWORD dwUserData, const tagDownLoadRequest* pDownLoadRequest) {
-    // A kind id of 0xFFFF would read as a free slot under a running worker.
+    // That kind id would read as a free slot under a running worker.
     if (pDownLoadRequest == nullptr || pDownLoadRequest->wKindID == kFreeSlot) return true;
     bool bTaken = false;
     if (m_wKindID1 == kFreeSlot) {

@@ -1,5 +1,5 @@
 #include "mission/MissionTitle.h"
 
-#include "internal/RequestRules.h"
+#include "shared/RequestRules.h"
 
 CString MakeMissionTitle(const char* szTitle) { return CString(qel::request::ShownTitle(szTitle).c_str()); }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/ExtraField.h"
+#include "package/LittleEndian.h"
 #include "package/PackageStream.h"
 
 namespace qel::package {
@@ -31,7 +31,7 @@ bool FindEndRecord(PackageStream& stream, uint64_t fileSize, uint64_t& position)
     if (span < 4 || !ReadExactly(stream, fileSize - span, tail, static_cast<size_t>(span))) return false;
     std::string_view bytes(tail.data(), tail.size());
     for (size_t at = bytes.size() - 4 + 1; at-- > 0;) {
-        if (ExtraLittle32(bytes, at) == kEndSignature) {
+        if (Little32(bytes, at) == kEndSignature) {
             position = fileSize - span + at;
             return true;
         }
@@ -47,12 +47,12 @@ bool FindZip64End(PackageStream& stream, uint64_t endPosition, uint64_t& positio
         !ReadExactly(stream, endPosition - kZip64LocatorSize, locator, kZip64LocatorSize))
         return false;
     std::string_view bytes(locator.data(), locator.size());
-    if (ExtraLittle32(bytes, 0) != kZip64LocatorSignature || ExtraLittle32(bytes, 4) != 0 ||
-        ExtraLittle32(bytes, 16) != 1)
+    if (Little32(bytes, 0) != kZip64LocatorSignature || Little32(bytes, 4) != 0 ||
+        Little32(bytes, 16) != 1)
         return false;
-    uint64_t offset = ExtraLittle64(bytes, 8);
+    uint64_t offset = Little64(bytes, 8);
     if (offset == 0 || !ReadExactly(stream, offset, signature, 4) ||
-        ExtraLittle32(std::string_view(signature.data(), 4), 0) != kZip64EndSignature)
+        Little32(std::string_view(signature.data(), 4), 0) != kZip64EndSignature)
         return false;
     position = offset;
     return true;
@@ -73,17 +73,17 @@ bool ReadArchiveStart(PackageStream& stream, ArchiveStart& start) {
     ZPOS64_T fileSize = 0;
     uint64_t endPosition = 0;
     std::vector<char> record;
-    if (!stream.Size(fileSize) || !FindEndRecord(stream, fileSize, endPosition)) return false;
+    if (!stream.FileSize(fileSize) || !FindEndRecord(stream, fileSize, endPosition)) return false;
     uint64_t zip64Position = 0;
     if (FindZip64End(stream, endPosition, zip64Position)) {
         if (!ReadExactly(stream, zip64Position, record, kZip64EndRecordSize)) return false;
         std::string_view bytes(record.data(), record.size());
-        return TakeDirectory(zip64Position, ExtraLittle64(bytes, 40), ExtraLittle64(bytes, 48),
-                             ExtraLittle64(bytes, 32), start);
+        return TakeDirectory(zip64Position, Little64(bytes, 40), Little64(bytes, 48),
+                             Little64(bytes, 32), start);
     }
     if (!ReadExactly(stream, endPosition, record, kEndRecordSize)) return false;
     std::string_view bytes(record.data(), record.size());
-    return TakeDirectory(endPosition, ExtraLittle32(bytes, 12), ExtraLittle32(bytes, 16), ExtraLittle16(bytes, 10),
+    return TakeDirectory(endPosition, Little32(bytes, 12), Little32(bytes, 16), Little16(bytes, 10),
                          start);
 }
 }  // namespace qel::package

@@ -41,17 +41,17 @@ private:
 
 // The data fails after the first bytes of the sink's buffer: what one thread would have
 // written of them by then is handed over first, so that a failing write still comes first.
-int FailOnData(EntrySink& sink, size_t good) {
+EPackageResult FailOnData(EntrySink& sink, size_t good) {
     sink.HandWholePieces(good);
-    return PKG_ERR_INFLATE;
+    return EPackageResult::InflateFailed;
 }
 
 // The answer once the data has stopped: a write that failed comes first in the data's order,
 // since every piece handed over before the stop was written or failed before it.
-int Conclude(EntrySink& sink, int rc, uint32_t expectedCrc) {
+EPackageResult Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc) {
     uint32_t crc = 0;
-    if (!sink.Finish(crc)) return PKG_ERR_WRITE;
-    return rc == PKG_OK && crc != expectedCrc ? PKG_ERR_INFLATE : rc;
+    if (!sink.Finish(crc)) return EPackageResult::WriteFailed;
+    return rc == EPackageResult::Ok && crc != expectedCrc ? EPackageResult::InflateFailed : rc;
 }
 }  // namespace
 
@@ -63,7 +63,7 @@ EntryCopier::EntryCopier(bool bPipelined)
 
 EntryCopier::~EntryCopier() = default;
 
-int EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file) {
+EPackageResult EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file) {
     if (!m_bPipelined || data.nUncompressedSize <= kPipelineThreshold) {
         DirectSink sink(file, m_write.get(), kWriteBufferSize);
         return CopyThrough(sink, stream, data);
@@ -75,26 +75,26 @@ int EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file)
     return CopyThrough(pipeline, stream, data);
 }
 
-int EntryCopier::CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
-    int rc = data.bDeflated ? CopyDeflated(sink, stream, data) : CopyStored(sink, stream, data);
+EPackageResult EntryCopier::CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
+    EPackageResult rc = data.bDeflated ? CopyDeflated(sink, stream, data) : CopyStored(sink, stream, data);
     return Conclude(sink, rc, data.nCrc);
 }
 
 // Stored bytes go from the archive into the sink's buffer as they are.
-int EntryCopier::CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
-    if (data.nCompressedSize != data.nUncompressedSize) return PKG_ERR_INFLATE;
+EPackageResult EntryCopier::CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
+    if (data.nCompressedSize != data.nUncompressedSize) return EPackageResult::InflateFailed;
     CompressedBytes bytes(stream, data);
     while (!bytes.Done()) {
         size_t got = bytes.Next(sink.Buffer(), sink.Capacity());
         if (got == 0) break;
-        if (!sink.Hand(got)) return PKG_ERR_WRITE;
+        if (!sink.Hand(got)) return EPackageResult::WriteFailed;
     }
-    return bytes.CameShort() ? PKG_ERR_INFLATE : PKG_OK;
+    return bytes.CameShort() ? EPackageResult::InflateFailed : EPackageResult::Ok;
 }
 
 // ISA-L inflates raw deflate data; the sink takes its CRC-32. The output never grows past the
 // entry's size: a longer stream is refused before it is handed over.
-int EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
+EPackageResult EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
     inflate_state& state = *m_inflate;
     isal_inflate_init(&state);
     state.crc_flag = ISAL_DEFLATE;
@@ -118,7 +118,7 @@ int EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, cons
             if (produced + filled > data.nUncompressedSize)
                 return FailOnData(sink, static_cast<size_t>(data.nUncompressedSize - produced));
             produced += filled;
-            if (filled > 0 && !sink.Hand(filled)) return PKG_ERR_WRITE;
+            if (filled > 0 && !sink.Hand(filled)) return EPackageResult::WriteFailed;
             if (finished) break;
             state.next_out = sink.Buffer();
             state.avail_out = static_cast<uint32_t>(sink.Capacity());
@@ -126,6 +126,6 @@ int EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, cons
         // No progress: the data ended before its end was reported, or it does not inflate.
         if (!progressed && (state.avail_in != 0 || bytes.Done())) return FailOnData(sink, filled);
     }
-    return produced == data.nUncompressedSize ? PKG_OK : PKG_ERR_INFLATE;
+    return produced == data.nUncompressedSize ? EPackageResult::Ok : EPackageResult::InflateFailed;
 }
 }  // namespace qel::package

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "package/PackageResult.h"
 #include "win32/types.h"
 
 struct inflate_state;
@@ -47,18 +48,18 @@ public:
     EntryCopier(const EntryCopier&) = delete;
     EntryCopier& operator=(const EntryCopier&) = delete;
 
-    // Writes the entry's data to the file. PKG_OK, PKG_ERR_WRITE when a write fails, or
-    // PKG_ERR_INFLATE when the data cannot be read or inflated, runs past or ends short of its
-    // size, or its CRC-32 differs. Whatever fails first in the data's order is the answer.
-    int Copy(PackageStream& stream, const EntryData& data, HANDLE file);
+    // Writes the entry's data to the file. Ok, WriteFailed when a write fails, or InflateFailed
+    // when the data cannot be read or inflated, runs past or ends short of its size, or its
+    // CRC-32 differs. Whatever fails first in the data's order is the answer.
+    EPackageResult Copy(PackageStream& stream, const EntryData& data, HANDLE file);
 
     // The write buffer, for other work between copies (kWriteBufferSize bytes).
     unsigned char* Scratch() { return m_write.get(); }
 
 private:
-    int CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data);
-    int CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data);
-    int CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    EPackageResult CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    EPackageResult CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    EPackageResult CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data);
 
     bool m_bPipelined;
     std::unique_ptr<unsigned char[]> m_write;

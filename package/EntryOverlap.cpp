@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "package/ArchiveStart.h"
+#include "package/ExtraField.h"
 #include "package/LocalHeader.h"
 #include "package/SizeArithmetic.h"
 
 namespace qel::package {
 namespace {
-constexpr size_t kExtraFieldLimit = 0xFFFF;
-
 // From the local header to the end of the entry's data.
 struct Span {
     uint64_t start;

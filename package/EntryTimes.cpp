@@ -1,5 +1,9 @@
 #include "package/EntryTimes.h"
 
+#include <string_view>
+
+#include "package/ExtraField.h"
+#include "package/LittleEndian.h"
 #include "win32/time.h"
 
 namespace qel::package {
@@ -31,11 +35,7 @@ FILETIME LocalCalendarToUtc(const SYSTEMTIME& calendar) {
     return utc;
 }
 
-DWORD LittleEndian16(const unsigned char* p) { return p[0] | (static_cast<DWORD>(p[1]) << 8); }
-
-DWORD LittleEndian32(const unsigned char* p) {
-    return p[0] | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
+constexpr unsigned kUnixTimeTag = 0x5455;  // "UT"
 
 FILETIME UnixTimeToFileTime(DWORD stored) {
     LONGLONG seconds = static_cast<int32_t>(stored);
@@ -43,16 +43,17 @@ FILETIME UnixTimeToFileTime(DWORD stored) {
                               10000000ull);
 }
 
-// The "UT" block's data starts at offset: a flags byte, then a 4-byte time for each of
-// write, access and creation whose flag is set, each taken only when it lies in the field.
-void ReadUnixTimeBlock(const unsigned char* field, size_t length, size_t offset, EntryTimes& times) {
-    unsigned flags = field[offset];
-    size_t at = offset + 1;
+// The "UT" block's data: a flags byte, then a 4-byte time for each of write, access and
+// creation whose flag is set, each taken only when it lies in the data.
+void ReadUnixTimeBlock(std::string_view data, EntryTimes& times) {
+    if (data.empty()) return;
+    unsigned flags = static_cast<unsigned char>(data[0]);
+    size_t at = 1;
     FILETIME* targets[] = {&times.write, &times.access, &times.creation};
     for (int bit = 0; bit < 3; ++bit) {
         if ((flags & (1u << bit)) == 0) continue;
-        if (at + 4 > length) return;
-        *targets[bit] = UnixTimeToFileTime(LittleEndian32(field + at));
+        if (at + 4 > data.size()) return;
+        *targets[bit] = UnixTimeToFileTime(Little32(data, at));
         at += 4;
     }
 }
@@ -63,14 +64,11 @@ EntryTimes TimesFromDosDate(DWORD dosDateTime) {
     return EntryTimes {utc, utc, utc};
 }
 
+// A "UT" block cut short by the field's end still gives the times that lie in it.
 void ApplyUnixTimes(const unsigned char* field, size_t length, EntryTimes& times) {
-    if (length <= 4) return;
-    for (size_t offset = 0; offset + 4 < length;) {
-        if (field[offset] == 'U' && field[offset + 1] == 'T') {
-            ReadUnixTimeBlock(field, length, offset + 4, times);
-            return;
-        }
-        offset += 4 + LittleEndian16(field + offset + 2);
-    }
+    std::string_view data;
+    if (FindExtraBlock(std::string_view(reinterpret_cast<const char*>(field), length), kUnixTimeTag, data,
+                       ECutBlock::Clip))
+        ReadUnixTimeBlock(data, times);
 }
 }  // namespace qel::package

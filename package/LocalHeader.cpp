@@ -1,6 +1,7 @@
 #include "package/LocalHeader.h"
 
 #include "package/ExtraField.h"
+#include "package/LittleEndian.h"
 #include "package/PackageStream.h"
 #include "package/SizeArithmetic.h"
 
@@ -8,7 +9,6 @@ namespace qel::package {
 namespace {
 constexpr uint64_t kCentralOffsetField = 42;  // of the local header's offset in a central record
 constexpr uint32_t kLocalSignature = 0x04034b50u;
-constexpr uint32_t kInZip64 = 0xFFFFFFFFu;
 }  // namespace
 
 // minizip hands out the record's offset within the archive; the record itself lies shift
@@ -20,7 +20,7 @@ bool ReadEntryPlacement(unzFile archive, PackageStream& stream, uint64_t shift, 
     if (central == 0 || stream.ReadAt(SaturatingAdd(SaturatingAdd(central, shift), kCentralOffsetField), field,
                                       sizeof(field)) != sizeof(field))
         return false;
-    uint32_t offset = ExtraLittle32(std::string_view(field, sizeof(field)), 0);
+    uint32_t offset = Little32(std::string_view(field, sizeof(field)), 0);
     Zip64Fields fields;
     fields.nUncompressedSize = info.uncompressed_size;
     fields.nCompressedSize = info.compressed_size;
@@ -36,13 +36,13 @@ bool ReadEntryPlacement(unzFile archive, PackageStream& stream, uint64_t shift, 
 bool ReadLocalHeader(PackageStream& stream, uint64_t offset, LocalHeader& header) {
     char buffer[kLocalHeaderSize];
     std::string_view bytes(buffer, sizeof(buffer));
-    if (stream.ReadAt(offset, buffer, sizeof(buffer)) != sizeof(buffer) || ExtraLittle32(bytes, 0) != kLocalSignature)
+    if (stream.ReadAt(offset, buffer, sizeof(buffer)) != sizeof(buffer) || Little32(bytes, 0) != kLocalSignature)
         return false;
-    header.nFlags = ExtraLittle16(bytes, 6);
-    header.nMethod = ExtraLittle16(bytes, 8);
-    header.nCrc = ExtraLittle32(bytes, 14);
-    header.nNameLength = ExtraLittle16(bytes, 26);
-    header.nExtraLength = ExtraLittle16(bytes, 28);
+    header.nFlags = Little16(bytes, 6);
+    header.nMethod = Little16(bytes, 8);
+    header.nCrc = Little32(bytes, 14);
+    header.nNameLength = Little16(bytes, 26);
+    header.nExtraLength = Little16(bytes, 28);
     return true;
 }
 }  // namespace qel::package

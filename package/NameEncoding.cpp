@@ -4,6 +4,7 @@
 
 #include "package/Crc32.h"
 #include "package/ExtraField.h"
+#include "package/LittleEndian.h"
 #include "win32/cp936.h"
 
 namespace qel::package {
@@ -18,7 +19,7 @@ bool UnicodePath(const StoredName& stored, std::string_view& utf8) {
     std::string_view block;
     if (!FindExtraBlock(stored.centralExtra, kUnicodePathTag, block)) return false;
     if (block.size() < 5 || block[0] != 1) return false;
-    if (ExtraLittle32(block, 1) != Crc32(0, stored.bytes.data(), stored.bytes.size())) return false;
+    if (Little32(block, 1) != Crc32(0, stored.bytes.data(), stored.bytes.size())) return false;
     utf8 = block.substr(5);
     return true;
 }

@@ -5,7 +5,7 @@
 
 #include "package/ArchiveStart.h"
 #include "package/EmptyArchive.h"
-#include "package/ExtraField.h"
+#include "package/LittleEndian.h"
 #include "package/EntryOverlap.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
@@ -52,7 +52,7 @@ bool ShiftAgrees(unzFile archive, qel::package::PackageStream& stream, uint64_t 
     char signature[4];
     ZPOS64_T central = unzGetOffset64(archive);
     return central != 0 && stream.ReadAt(central + shift, signature, sizeof(signature)) == sizeof(signature) &&
-           qel::package::ExtraLittle32(std::string_view(signature, sizeof(signature)), 0) == kCentralSignature;
+           qel::package::Little32(std::string_view(signature, sizeof(signature)), 0) == kCentralSignature;
 }
 
 // Refuses, before anything is written, an archive whose start cannot be placed as minizip
@@ -86,10 +86,12 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     auto* stream = new qel::package::PackageStream(file);
     zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
     package->m_pStream = stream;
+    // Asked before minizip takes the stream: it closes the stream when it refuses the archive.
+    bool empty = qel::package::IsEmptyArchive(*stream);
     package->m_archive = unzOpen2_64(stream, &functions);
     if (package->m_archive == nullptr) {
         package->m_pStream = nullptr;
-        return qel::package::IsEmptyArchive(pszFileName) ? package.release() : nullptr;
+        return empty ? package.release() : nullptr;
     }
     if (!CheckStructure(*package, *stream)) {
         unzClose(package->m_archive);
@@ -99,40 +101,40 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     return package.release();
 }
 
-int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {
-    if (hPackage == nullptr) return PKG_ERR_ARGS;
+EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {
+    if (hPackage == nullptr) return EPackageResult::BadArguments;
     if (pszDirectory == nullptr) {
         hPackage->m_bBaseDirUsable = false;
-        return PKG_ERR_ARGS;
+        return EPackageResult::BadArguments;
     }
-    return TakeBaseDir(*hPackage, pszDirectory) ? PKG_OK : PKG_ERR_FILE;
+    return TakeBaseDir(*hPackage, pszDirectory) ? EPackageResult::Ok : EPackageResult::FileFailed;
 }
 
-int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem) {
-    if (pItem == nullptr) return PKG_ERR_ARGS;
+EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem) {
+    if (pItem == nullptr) return EPackageResult::BadArguments;
     ResetItem(*pItem);
-    if (hPackage == nullptr || nIndex < -1 || nIndex >= hPackage->m_nEntryCount) return PKG_ERR_ARGS;
+    if (hPackage == nullptr || nIndex < -1 || nIndex >= hPackage->m_nEntryCount) return EPackageResult::BadArguments;
     if (nIndex == -1) {
         *pItem = tagPackageItem {};
         pItem->nIndex = hPackage->m_nEntryCount;
-        return PKG_OK;
+        return EPackageResult::Ok;
     }
     tagPackageItem item {};
     qel::package::EntryFacts facts {};
-    int rc = qel::package::DescribeEntry(*hPackage, nIndex, item, facts);
-    if (rc == PKG_OK) *pItem = item;
+    EPackageResult rc = qel::package::DescribeEntry(*hPackage, nIndex, item, facts);
+    if (rc == EPackageResult::Ok) *pItem = item;
     return rc;
 }
 
-int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName) {
+EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName) {
     if (hPackage == nullptr || nIndex < 0 || nIndex >= hPackage->m_nEntryCount || pszName == nullptr)
-        return PKG_ERR_ARGS;
+        return EPackageResult::BadArguments;
     return qel::package::ExtractEntry(*hPackage, nIndex, pszName);
 }
 
-int ClosePackage(HPACKAGE hPackage) {
-    if (hPackage == nullptr) return PKG_ERR_ARGS;
+EPackageResult ClosePackage(HPACKAGE hPackage) {
+    if (hPackage == nullptr) return EPackageResult::BadArguments;
     if (hPackage->m_archive != nullptr) unzClose(hPackage->m_archive);
     delete hPackage;
-    return PKG_OK;
+    return EPackageResult::Ok;
 }

@@ -3,21 +3,13 @@
 // the base directory, with its attributes and times.
 // A handle is used by one thread at a time; the caller owns it from OpenPackage until
 // ClosePackage. Paths and names are code page 936 text of at most 259 characters.
-// Every operation but OpenPackage answers with one of the result codes below; OpenPackage
+// Every operation but OpenPackage answers with an EPackageResult; OpenPackage
 // answers null when the file cannot be opened, is not a zip archive, or is damaged so that
 // the data of one entry overlaps another entry's local header or data.
 #pragma once
 
+#include "package/PackageResult.h"
 #include "win32/types.h"
-
-#define PKG_OK 0
-#define PKG_ERR_FILE 0x200         // the target cannot be created, or its name is refused
-#define PKG_ERR_WRITE 0x400        // writing the target failed
-#define PKG_ERR_CORRUPT 0x700      // the local header disagrees with the central directory
-#define PKG_ERR_READ 0x800         // the local extra field cannot be read
-#define PKG_ERR_PASSWORD 0x1000    // the entry is encrypted
-#define PKG_ERR_ARGS 0x10000       // null handle or pointer, or index out of range
-#define PKG_ERR_INFLATE 0x5000000  // the entry's data cannot be read, inflated or verified
 
 struct tagPackageItem {
     int32_t nIndex;                // the entry's index; for index -1 the number of entries
@@ -34,23 +26,22 @@ struct CPackage;
 typedef CPackage* HPACKAGE;
 
 HPACKAGE OpenPackage(const char* pszFileName);
-int SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
+EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
 // Takes the base directory for this package alone: opens it (creating it when it is missing),
 // waits until no other extraction of any process holds it, and clears away the temporary
 // files that an extraction ended before its time left below it. Held until ClosePackage or
-// another SetPackageBaseDir. PKG_ERR_FILE when the directory cannot be opened or locked.
-int LockPackageBaseDir(HPACKAGE hPackage);
+// another SetPackageBaseDir. FileFailed when the directory cannot be opened or locked.
+EPackageResult LockPackageBaseDir(HPACKAGE hPackage);
 // Whether the package fits the free space of the base directory's file system, asked before
 // the first entry is written: each file entry's size less that of the file it replaces, plus
 // room for nFilesAside entries written aside at once while the files they replace still
-// stand. PKG_OK, PKG_ERR_WRITE when it cannot fit, PKG_ERR_FILE when the base cannot be
-// opened.
-int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside);
+// stand. Ok, WriteFailed when it cannot fit, FileFailed when the base cannot be opened.
+EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside);
 // The most entries, up to nMostFilesAside, that may be written aside at once with the package
-// still fitting, in *pnFilesAside (an extraction runs on no more threads than that): PKG_OK
-// when at least one may (or nMostFilesAside is 0 and the package fits), else what
+// still fitting, in *pnFilesAside (an extraction runs on no more threads than that): Ok when
+// at least one may (or nMostFilesAside is 0 and the package fits), else what
 // CheckPackageSpace gives.
-int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside);
-int GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
-int ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
-int ClosePackage(HPACKAGE hPackage);
+EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside);
+EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
+EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
+EPackageResult ClosePackage(HPACKAGE hPackage);

@@ -18,8 +18,8 @@ namespace {
 // on the calling thread), reported on the calling thread.
 struct EntryJob {
     int nIndex { 0 };
-    int nGetCode { PKG_OK };
-    int nExtractCode { PKG_OK };
+    EPackageResult nGetCode { EPackageResult::Ok };
+    EPackageResult nExtractCode { EPackageResult::Ok };
     tagPackageItem item {};
     EntryFacts facts {};
     EntryTarget target;
@@ -33,12 +33,12 @@ void Describe(CPackage& package, int index, EntryJob& job) {
     job.nIndex = index;
     job.nGetCode = DescribeEntry(package, index, job.item, job.facts);
     job.nExtractCode = job.nGetCode;
-    job.bDone = job.nGetCode != PKG_OK;
+    job.bDone = job.nGetCode != EPackageResult::Ok;
     job.failure = nullptr;
     if (job.bDone) job.item.szName[0] = '\0';
 }
 
-int Write(CPackage& package, EntryCopier& copier, const EntryJob& job) {
+EPackageResult Write(CPackage& package, EntryCopier& copier, const EntryJob& job) {
     return ExtractDescribedEntry(package, copier, job.item, job.facts, job.item.szName);
 }
 
@@ -153,9 +153,10 @@ private:
 }  // namespace
 }  // namespace qel::package
 
-int ExtractPackageEntries(HPACKAGE hPackage, int nThreads, const PackageEntrySink& sink) {
+EPackageResult ExtractPackageEntries(HPACKAGE hPackage, int nThreads, const PackageEntrySink& sink) {
     tagPackageItem count {};
-    if (hPackage == nullptr || nThreads < 1 || GetPackageItem(hPackage, -1, &count) != PKG_OK) return PKG_ERR_ARGS;
+    if (hPackage == nullptr || nThreads < 1 || GetPackageItem(hPackage, -1, &count) != EPackageResult::Ok)
+        return EPackageResult::BadArguments;
     int nPoolThreads = std::min(nThreads, count.nIndex);
     if (nPoolThreads <= 1) {
         qel::package::EntryCopier copier(nThreads > 1);
@@ -164,5 +165,5 @@ int ExtractPackageEntries(HPACKAGE hPackage, int nThreads, const PackageEntrySin
         qel::package::EntryScheduler scheduler(*hPackage, nPoolThreads, sink);
         scheduler.Run(count.nIndex);
     }
-    return PKG_OK;
+    return EPackageResult::Ok;
 }

@@ -18,8 +18,8 @@
 
 struct tagPackageEntryResult {
     int nIndex;
-    int nGetCode;       // GetPackageItem's result
-    int nExtractCode;   // ExtractPackageItem's result
+    EPackageResult nGetCode;       // GetPackageItem's result
+    EPackageResult nExtractCode;   // ExtractPackageItem's result
     const char* pszName;  // the cleaned name the entry was extracted under, empty when refused
 };
 
@@ -30,5 +30,5 @@ constexpr int kEntriesAheadPerThread = 256;
 }  // namespace qel::package
 
 // The entries of the handle below its base directory on nThreads threads (1: the calling
-// thread alone). PKG_OK, or PKG_ERR_ARGS for a null handle or no threads.
-int ExtractPackageEntries(HPACKAGE hPackage, int nThreads, const PackageEntrySink& sink);
+// thread alone). Ok, or BadArguments for a null handle or no threads.
+EPackageResult ExtractPackageEntries(HPACKAGE hPackage, int nThreads, const PackageEntrySink& sink);

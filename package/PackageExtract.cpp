@@ -70,22 +70,22 @@ private:
 };
 
 // The entry's data into the file, with the entry's times once it is complete.
-int CopyEntryData(CPackage& package, EntryCopier& copier, HANDLE file, const tagPackageItem& item,
-                  const EntryFacts& facts) {
+EPackageResult CopyEntryData(CPackage& package, EntryCopier& copier, HANDLE file, const tagPackageItem& item,
+                             const EntryFacts& facts) {
     EntryData data;
     data.nOffset = facts.nDataOffset;
     data.nCompressedSize = facts.nCompressedSize;
     data.nUncompressedSize = facts.nUncompressedSize;
     data.nCrc = facts.nCrc;
     data.bDeflated = facts.nMethod == Z_DEFLATED;
-    int rc = copier.Copy(*package.m_pStream, data, file);
-    if (rc == PKG_OK) SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
+    EPackageResult rc = copier.Copy(*package.m_pStream, data, file);
+    if (rc == EPackageResult::Ok) SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
     return rc;
 }
 
-int ExtractDirectory(CPackage& package, const std::string& name) {
-    if (!FitsPath(package.m_strBaseDir + name)) return PKG_ERR_FILE;
-    return CreatePackageDirectories(package, name) ? PKG_OK : PKG_ERR_FILE;
+EPackageResult ExtractDirectory(CPackage& package, const std::string& name) {
+    if (!FitsPath(package.m_strBaseDir + name)) return EPackageResult::FileFailed;
+    return CreatePackageDirectories(package, name) ? EPackageResult::Ok : EPackageResult::FileFailed;
 }
 
 // An existing target that is read-only or a directory is never replaced. The move refuses
@@ -134,57 +134,60 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, EntryCopier& copier, const std:
     return same && crc == facts.nCrc;
 }
 
-// Why the entry's data cannot be read at all, or PKG_OK when it can.
-int DataUnreadable(const EntryFacts& facts) {
-    if (facts.bEncrypted) return PKG_ERR_PASSWORD;
-    if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return PKG_ERR_INFLATE;
-    return PKG_OK;
+// Why the entry's data cannot be read at all, or Ok when it can.
+EPackageResult DataUnreadable(const EntryFacts& facts) {
+    if (facts.bEncrypted) return EPackageResult::Encrypted;
+    if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return EPackageResult::InflateFailed;
+    return EPackageResult::Ok;
 }
 
 // An entry whose data cannot be read fails as one whose copy failed: the refusal of its
 // target, where there is one, is the answer that counts.
-int ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
-                const EntryFacts& facts) {
+EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
+                           const EntryFacts& facts) {
     size_t directoryLength = DirectoryPartLength(name);
-    if (directoryLength == name.size()) return PKG_ERR_FILE;
+    if (directoryLength == name.size()) return EPackageResult::FileFailed;
     // The names written aside are kept for the extraction, which clears them away as its own.
-    if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return PKG_ERR_FILE;
+    if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return EPackageResult::FileFailed;
     std::string directory = name.substr(0, directoryLength);
-    if (!FitsPath(package.m_strBaseDir + name)) return PKG_ERR_FILE;
-    if (int unreadable = DataUnreadable(facts); unreadable != PKG_OK)
-        return OpenPackageBase(package) && TargetCouldBeMade(package.m_BaseDir, name) ? unreadable : PKG_ERR_FILE;
-    if (!CreatePackageDirectories(package, directory)) return PKG_ERR_FILE;
+    if (!FitsPath(package.m_strBaseDir + name)) return EPackageResult::FileFailed;
+    if (EPackageResult unreadable = DataUnreadable(facts); unreadable != EPackageResult::Ok)
+        return OpenPackageBase(package) && TargetCouldBeMade(package.m_BaseDir, name) ? unreadable
+                                                                                      : EPackageResult::FileFailed;
+    if (!CreatePackageDirectories(package, directory)) return EPackageResult::FileFailed;
     TempFile temp(package.m_BaseDir);
-    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY)) return PKG_ERR_FILE;
-    int rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
-    if (rc == PKG_OK && facts.dwExecuteBits != 0 && !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
-        rc = PKG_ERR_WRITE;
-    if (!temp.Close() && rc == PKG_OK) rc = PKG_ERR_WRITE;
-    if (rc != PKG_OK) return TargetReplaceable(package.m_BaseDir, name) ? rc : PKG_ERR_FILE;
-    if (temp.MoveOver(name)) return PKG_OK;
-    return ReadOnlyTargetHoldsEntry(package, copier, name, facts) ? PKG_OK : PKG_ERR_FILE;
+    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
+        return EPackageResult::FileFailed;
+    EPackageResult rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
+    if (rc == EPackageResult::Ok && facts.dwExecuteBits != 0 &&
+        !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
+        rc = EPackageResult::WriteFailed;
+    if (!temp.Close() && rc == EPackageResult::Ok) rc = EPackageResult::WriteFailed;
+    if (rc != EPackageResult::Ok) return TargetReplaceable(package.m_BaseDir, name) ? rc : EPackageResult::FileFailed;
+    if (temp.MoveOver(name)) return EPackageResult::Ok;
+    return ReadOnlyTargetHoldsEntry(package, copier, name, facts) ? EPackageResult::Ok : EPackageResult::FileFailed;
 }
 }  // namespace
 
-int ExtractEntry(CPackage& package, int index, const char* name) {
+EPackageResult ExtractEntry(CPackage& package, int index, const char* name) {
     tagPackageItem item {};
     EntryFacts facts {};
-    int rc = DescribeEntry(package, index, item, facts);
-    if (rc != PKG_OK) return rc;
-    if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
+    EPackageResult rc = DescribeEntry(package, index, item, facts);
+    if (rc != EPackageResult::Ok) return rc;
+    if (!PositionOn(package, index)) return EPackageResult::Corrupt;
     if (!package.m_pCopier) package.m_pCopier = std::make_unique<EntryCopier>();
     return ExtractDescribedEntry(package, *package.m_pCopier, item, facts, name);
 }
 
-int ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item, const EntryFacts& facts,
-                          const char* name) {
+EPackageResult ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item,
+                                     const EntryFacts& facts, const char* name) {
     std::string relative(name);
     bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return PKG_ERR_FILE;
+    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return EPackageResult::FileFailed;
     // Archivers that add a directory as "." write a first entry "./": the base itself. So is a
     // directory whose name the cleaning emptied ("/", "a/../").
     if (directory && (relative.empty() || NamesTheBase(relative))) return ExtractDirectory(package, std::string());
-    if (!IsContainedName(relative)) return PKG_ERR_FILE;
+    if (!IsContainedName(relative)) return EPackageResult::FileFailed;
     if (directory) return ExtractDirectory(package, relative);
     return ExtractFile(package, copier, relative, item, facts);
 }

@@ -4,6 +4,7 @@
 #include "package/EntryAttributes.h"
 #include "package/EntryName.h"
 #include "package/EntryTimes.h"
+#include "package/ExtraField.h"
 #include "package/LocalHeader.h"
 #include "package/NameEncoding.h"
 #include "package/PackageObject.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr size_t kRawNameBuffer = 1024;
 constexpr unsigned kFlagEncrypted = 0x0001;
 constexpr unsigned kFlagDataDescriptor = 0x0008;
-constexpr size_t kExtraFieldLimit = 0xFFFF;
 
 constexpr int kUnixHost = 3;
 
@@ -47,17 +47,17 @@ bool ReadableName(const char* raw, const unz_file_info64& info, const std::vecto
 // Opens the entry raw, so that minizip checks its local header against the central directory,
 // and reads the local extra field while the entry is open.
 // The entry's data begins right behind the local header and its extra field.
-int ReadLocalExtraField(CPackage& package, EntryFacts& facts) {
-    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 1, nullptr) != UNZ_OK) return PKG_ERR_CORRUPT;
+EPackageResult ReadLocalExtraField(CPackage& package, EntryFacts& facts) {
+    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 1, nullptr) != UNZ_OK) return EPackageResult::Corrupt;
     facts.nDataOffset = unzGetCurrentFileZStreamPos64(package.m_archive);
-    int rc = PKG_OK;
+    EPackageResult rc = EPackageResult::Ok;
     int size = unzGetLocalExtrafield(package.m_archive, nullptr, 0);
     package.m_LocalExtra.resize(size > 0 ? static_cast<size_t>(size) : 0);
     if (size < 0) {
-        rc = PKG_ERR_READ;
+        rc = EPackageResult::ReadFailed;
     } else if (size > 0 && unzGetLocalExtrafield(package.m_archive, package.m_LocalExtra.data(),
                                                  static_cast<unsigned>(size)) != size) {
-        rc = PKG_ERR_READ;
+        rc = EPackageResult::ReadFailed;
     }
     unzCloseCurrentFile(package.m_archive);
     return rc;
@@ -66,20 +66,20 @@ int ReadLocalExtraField(CPackage& package, EntryFacts& facts) {
 // minizip looks for the local header at the central record's field even where the ZIP64 block
 // gives the offset, so such an entry's local header is checked here as minizip checks the
 // others: its signature, method, name length, and CRC-32 unless a data descriptor follows.
-int CheckLocalHeader(CPackage& package, const EntryPlacement& placement, const unz_file_info64& info,
-                     EntryFacts& facts) {
+EPackageResult CheckLocalHeader(CPackage& package, const EntryPlacement& placement, const unz_file_info64& info,
+                                EntryFacts& facts) {
     LocalHeader header;
     if (!ReadLocalHeader(*package.m_pStream, placement.nHeaderOffset, header) ||
         header.nMethod != info.compression_method || header.nNameLength != info.size_filename ||
         ((header.nFlags & kFlagDataDescriptor) == 0 && header.nCrc != info.crc))
-        return PKG_ERR_CORRUPT;
+        return EPackageResult::Corrupt;
     facts.nDataOffset = header.DataOffset(placement.nHeaderOffset);
     package.m_LocalExtra.resize(header.nExtraLength);
     uint64_t extraOffset = facts.nDataOffset - header.nExtraLength;
     if (header.nExtraLength > 0 &&
         package.m_pStream->ReadAt(extraOffset, package.m_LocalExtra.data(), header.nExtraLength) != header.nExtraLength)
-        return PKG_ERR_READ;
-    return PKG_OK;
+        return EPackageResult::ReadFailed;
+    return EPackageResult::Ok;
 }
 
 void FillRecord(CPackage& package, int index, const unz_file_info64& info, const std::string& name,
@@ -101,14 +101,14 @@ void FillRecord(CPackage& package, int index, const unz_file_info64& info, const
     item.lUncompressedSize = static_cast<int32_t>(info.uncompressed_size);
 }
 
-int ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts) {
-    if (!PositionOn(package, index)) return PKG_ERR_CORRUPT;
+EPackageResult ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts) {
+    if (!PositionOn(package, index)) return EPackageResult::Corrupt;
     unz_file_info64 info {};
     char raw[kRawNameBuffer] {};
     package.m_CentralExtra.resize(kExtraFieldLimit);
     if (unzGetCurrentFileInfo64(package.m_archive, &info, raw, sizeof(raw) - 1, package.m_CentralExtra.data(),
                                 static_cast<uLong>(package.m_CentralExtra.size()), nullptr, 0) != UNZ_OK)
-        return PKG_ERR_CORRUPT;
+        return EPackageResult::Corrupt;
     facts = EntryFacts {};
     facts.nMethod = static_cast<int>(info.compression_method);
     facts.bEncrypted = (info.flag & kFlagEncrypted) != 0;
@@ -119,22 +119,22 @@ int ReadEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& fa
     if (!ReadEntryPlacement(package.m_archive, *package.m_pStream, package.m_nStartShift, info,
                             std::string_view(reinterpret_cast<const char*>(package.m_CentralExtra.data()), extraLength),
                             placement))
-        return PKG_ERR_CORRUPT;
+        return EPackageResult::Corrupt;
     facts.nCompressedSize = placement.nCompressedSize;
     facts.nUncompressedSize = placement.nUncompressedSize;
     package.m_LocalExtra.clear();
     // minizip refuses to open an entry of a method it does not know; such an entry is described
     // from the central directory alone and fails when it is extracted.
     if (MinizipChecksLocalHeader(facts.nMethod)) {
-        int rc = placement.bOffsetInZip64 ? CheckLocalHeader(package, placement, info, facts)
-                                          : ReadLocalExtraField(package, facts);
-        if (rc != PKG_OK) return rc;
+        EPackageResult rc = placement.bOffsetInZip64 ? CheckLocalHeader(package, placement, info, facts)
+                                                     : ReadLocalExtraField(package, facts);
+        if (rc != EPackageResult::Ok) return rc;
     }
     std::string name;
     facts.bNameRefused = !ReadableName(raw, info, package.m_CentralExtra, name);
     // A refused name is shown empty: cut or replaced characters could make it another name.
     FillRecord(package, index, info, facts.bNameRefused ? std::string() : name, item);
-    return PKG_OK;
+    return EPackageResult::Ok;
 }
 }  // namespace
 
@@ -154,17 +154,17 @@ bool PositionOn(CPackage& package, int index) {
     return true;
 }
 
-int DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts) {
+EPackageResult DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts) {
     if (index == package.m_nCachedIndex) {
         item = package.m_CachedItem;
         facts = package.m_CachedFacts;
-        return PKG_OK;
+        return EPackageResult::Ok;
     }
-    int rc = ReadEntry(package, index, item, facts);
-    if (rc != PKG_OK) return rc;
+    EPackageResult rc = ReadEntry(package, index, item, facts);
+    if (rc != EPackageResult::Ok) return rc;
     package.m_CachedItem = item;
     package.m_CachedFacts = facts;
     package.m_nCachedIndex = index;
-    return PKG_OK;
+    return EPackageResult::Ok;
 }
 }  // namespace qel::package

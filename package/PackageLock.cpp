@@ -3,6 +3,7 @@
 #include "package/Package.h"
 #include "package/PackageObject.h"
 #include "package/TemporaryName.h"
+#include "win32/user_lock_directory.h"
 
 namespace qel::package {
 namespace {
@@ -18,10 +19,10 @@ void ClearLeftovers(const qel::BaseDirectory& base) {
 }  // namespace
 }  // namespace qel::package
 
-int LockPackageBaseDir(HPACKAGE hPackage) {
-    if (hPackage == nullptr) return PKG_ERR_ARGS;
-    if (!hPackage->m_bBaseDirUsable || !qel::package::OpenPackageBase(*hPackage) || !hPackage->m_BaseDir.Lock())
-        return PKG_ERR_FILE;
+EPackageResult LockPackageBaseDir(HPACKAGE hPackage) {
+    if (hPackage == nullptr) return EPackageResult::BadArguments;
+    if (!hPackage->m_bBaseDirUsable || !qel::package::OpenPackageBase(*hPackage) || !hPackage->m_BaseDir.Lock(qel::UserLockDirectory()))
+        return EPackageResult::FileFailed;
     qel::package::ClearLeftovers(hPackage->m_BaseDir);
-    return PKG_OK;
+    return EPackageResult::Ok;
 }

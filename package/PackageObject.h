@@ -57,8 +57,8 @@ namespace qel::package {
 bool PositionOn(CPackage& package, int index);
 
 // Describes the entry with the index (0 to count - 1), through the cache when it holds that
-// index. Returns PKG_OK or the reason the entry's record cannot be read.
-int DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts);
+// index. Returns Ok or the reason the entry's record cannot be read.
+EPackageResult DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts);
 
 // Opens the base directory at the first need, creating it if it is missing; false when it
 // cannot be made or opened.
@@ -68,11 +68,11 @@ bool OpenPackageBase(CPackage& package);
 // a link or no directory, or cannot be made.
 bool CreatePackageDirectories(CPackage& package, const std::string& path);
 
-int ExtractEntry(CPackage& package, int index, const char* name);
+EPackageResult ExtractEntry(CPackage& package, int index, const char* name);
 
 // Writes an entry that DescribeEntry has described under the name, copying its data with the
 // copier. Several threads may write entries of one package at once, each with a copier of its
 // own, while the package's thread describes further entries.
-int ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item, const EntryFacts& facts,
-                          const char* name);
+EPackageResult ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item,
+                                     const EntryFacts& facts, const char* name);
 }  // namespace qel::package

@@ -97,7 +97,7 @@ SpaceNeeded CountSpace(CPackage& package, uint64_t cluster, bool bReplacedFiles)
     for (int index = 0; index < package.m_nEntryCount; ++index) {
         tagPackageItem item {};
         EntryFacts facts {};
-        if (DescribeEntry(package, index, item, facts) != PKG_OK) continue;
+        if (DescribeEntry(package, index, item, facts) != EPackageResult::Ok) continue;
         std::string name = item.szName;
         if (WritesADirectory(item, facts)) needed.nDirectories += directories.Count(name);
         if (!WritesAFile(item, facts)) continue;
@@ -138,31 +138,31 @@ int FilesAsideThatFit(SpaceNeeded needed, const SpaceFree& free, int nMost) {
 }  // namespace
 }  // namespace qel::package
 
-int CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
+EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
     int nFitting = 0;
-    int rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
-    return rc == PKG_OK && nFitting < nFilesAside ? PKG_ERR_WRITE : rc;
+    EPackageResult rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
+    return rc == EPackageResult::Ok && nFitting < nFilesAside ? EPackageResult::WriteFailed : rc;
 }
 
-int FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
+EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
     using namespace qel::package;
-    if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return PKG_ERR_ARGS;
+    if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return EPackageResult::BadArguments;
     *pnFilesAside = 0;
-    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return PKG_ERR_FILE;
+    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return EPackageResult::FileFailed;
     ULONGLONG bytes = 0;
     DWORD cluster = 0;
     SpaceFree free;
     // A file system that cannot say leaves the answer to the writes.
     if (!hPackage->m_BaseDir.GetFreeSpace(bytes, cluster) || !hPackage->m_BaseDir.GetFreeInodes(free.nInodes)) {
         *pnFilesAside = nMostFilesAside;
-        return PKG_OK;
+        return EPackageResult::Ok;
     }
     free.nBytes = bytes;
     // Where the package fits even as all new files, the files it replaces need not be looked at.
     int nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, false), free, nMostFilesAside);
     if (nFitting < nMostFilesAside)
         nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, true), free, nMostFilesAside);
-    if (nFitting < std::min(nMostFilesAside, 1)) return PKG_ERR_WRITE;
+    if (nFitting < std::min(nMostFilesAside, 1)) return EPackageResult::WriteFailed;
     *pnFilesAside = nFitting;
-    return PKG_OK;
+    return EPackageResult::Ok;
 }

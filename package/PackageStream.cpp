@@ -136,7 +136,6 @@ bool PackageStream::Seek(ZPOS64_T offset, int origin) {
     return true;
 }
 
-// The file's size, as the offset of its end.
 bool PackageStream::FileSize(ZPOS64_T& size) {
     DWORD high = 0;
     SetLastError(NO_ERROR);

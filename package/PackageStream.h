@@ -40,8 +40,8 @@ public:
     bool Seek(ZPOS64_T offset, int origin);
     ZPOS64_T Tell() const { return m_position; }
     bool Failed() const { return m_failed; }
-    // The file's size; false when it cannot be read.
-    bool Size(ZPOS64_T& size) { return FileSize(size); }
+    // The file's size, as the offset of its end; false when it cannot be had.
+    bool FileSize(ZPOS64_T& size);
 
 private:
     struct Window {
@@ -55,7 +55,6 @@ private:
     Window* WindowAt(ZPOS64_T position);
     bool Fill(Window& window, ZPOS64_T position);
     size_t ReadThroughWindows(ZPOS64_T position, unsigned char* out, size_t size);
-    bool FileSize(ZPOS64_T& size);
 
     HANDLE m_file;
     ZPOS64_T m_position { 0 };        // where minizip reads next

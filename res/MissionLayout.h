@@ -1,6 +1,7 @@
 // The numbers of the mission window's template (IDD_DOWNLOAD_MISSION), in one place for the
-// template itself, the tests and the benchmarks: the dialog's style, size and font size, and
-// each control's identifier and rectangle in dialog units, in template (and tab) order.
+// template itself, the window, the tests and the benchmarks: the dialog's style, size and font
+// size, and each control's identifier and rectangle in dialog units, in template (and tab)
+// order; and in pixels, the band of the window on show and the slots' title rectangles.
 // 9-point "宋体" has base units of 6 x 12 pixels: x * 6 / 4 and y * 12 / 8 pixels.
 #pragma once
 
@@ -28,3 +29,13 @@ constexpr MissionControlPlace kMissionMinimise { IDC_MIN, 309, 35, 14, 20 };
 
 constexpr MissionControlPlace kMissionControls[] = { kMissionCancel1, kMissionCancel2, kMissionProgress2,
                                                      kMissionClose,   kMissionProgress1, kMissionMinimise };
+
+// In client pixels: the window shows only the band from kMissionBandTop below its top to
+// kMissionBandBottomMargin above its bottom (its region); the background image is drawn at
+// the band's top.
+constexpr int kMissionBandTop = 50;
+constexpr int kMissionBandBottomMargin = 8;
+
+// In client pixels: where each slot's title is drawn.
+constexpr RECT kMissionTitle1 { 35, 111, 90, 150 };
+constexpr RECT kMissionTitle2 { 35, 135, 90, 178 };

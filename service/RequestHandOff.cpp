@@ -4,24 +4,24 @@
 
 #include "afx/extension.h"
 #include "afx/winthread.h"
-#include "internal/RequestRules.h"
 #include "mission/DownLoadMission.h"
 #include "res/resource.h"
 #include "service/DownLoadService.h"
+#include "shared/RequestRules.h"
 #include "win32/modules.h"
 
 namespace {
 bool IsTerminated(const char* szText, size_t nSize) { return std::memchr(szText, 0, nSize) != nullptr; }
 
-// A record whose texts lack their terminators would be read past its end, and a kind id of
-// 0xFFFF would mark its slot free under a running worker; a package file that is empty or
+// A record whose texts lack their terminators would be read past its end, and the free slot's
+// kind id would mark its slot free under a running worker; a package file that is empty or
 // climbs out of the save path with ".." would be written where the lobby did not ask. Such
 // records are refused.
 bool IsSoundRequest(const tagDownLoadRequest& request) {
     return IsTerminated(request.szTitle, sizeof(request.szTitle)) &&
            IsTerminated(request.szPackageFile, sizeof(request.szPackageFile)) &&
            IsTerminated(request.szSavePath, sizeof(request.szSavePath)) &&
-           IsTerminated(request.szDownLoadUrl, sizeof(request.szDownLoadUrl)) && request.wKindID != 0xFFFF &&
+           IsTerminated(request.szDownLoadUrl, sizeof(request.szDownLoadUrl)) && request.wKindID != qel::request::kFreeSlotKindID &&
            qel::request::IsSoundPackageFile(request.szPackageFile);
 }
 

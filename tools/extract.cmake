@@ -1,3 +1,3 @@
-# qel-extract: the installation's extraction loop alone, for diagnosis and benchmarks.
+# qel-extract: the extraction loop alone, for diagnosis and benchmarks.
 add_executable(qel-extract ${CMAKE_CURRENT_LIST_DIR}/qel-extract.cpp)
-target_link_libraries(qel-extract PRIVATE qel_install qel_package qelplatform)
+target_link_libraries(qel-extract PRIVATE qel_package qelplatform)

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "install/PackageInstall.h"
+#include "package/ExtractPackage.h"
 #include "win32/cp936.h"
 
 namespace {
@@ -22,8 +22,8 @@ bool ToCodePage(const char* argument, std::string& converted) { return qel::Utf8
 std::string PrintableName(const char* cp936Name) { return qel::EscapeControlBytes(qel::Cp936ToUtf8(cp936Name)); }
 
 void PrintEntry(const tagPackageEntryResult& result) {
-    std::printf("entry %d %d %d %s\n", result.nIndex, result.nGetCode, result.nExtractCode,
-                PrintableName(result.pszName).c_str());
+    std::printf("entry %d %d %d %s\n", result.nIndex, static_cast<int>(result.nGetCode),
+                static_cast<int>(result.nExtractCode), PrintableName(result.pszName).c_str());
 }
 }  // namespace
 
@@ -34,17 +34,19 @@ int main(int argc, char** argv) {
     listener.OnCount = [](int count) { std::printf("count %d\n", count); };
     listener.OnEntry = PrintEntry;
     tagPackageOutcome outcome = ExtractPackage(packagePath.c_str(), baseDir.c_str(), &listener);
-    if (!outcome.bOpened) {
-        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n", qel::EscapeControlBytes(argv[1]).c_str());
+    switch (outcome.eStage) {
+    case EPackageStage::NotOpened:
+        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n",
+                     qel::EscapeControlBytes(argv[1]).c_str());
         return 2;
-    }
-    if (!outcome.bFits) {
+    case EPackageStage::DoesNotFit:
         std::fprintf(stderr, "qel-extract: %s does not fit the free space of %s\n", argv[1], argv[2]);
         return 1;
-    }
-    if (outcome.nCount < 0) {
+    case EPackageStage::DirectoryUnusable:
         std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
         return 1;
+    case EPackageStage::EntriesTried:
+        break;
     }
     std::printf("%d entries, %d failed\n", outcome.nCount, outcome.nFailed);
     return outcome.Whole() ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shared/RequestRules.h"
 #include "transfer/DownLoadTexts.h"
 #include "transfer/FirstBlock.h"
 #include "win32/cp936.h"
@@ -12,6 +13,8 @@
 namespace {
 // The size of the block read per step and of the first block that is checked.
 constexpr UINT kBlockSize = 4096;
+// The ASCII flag is the session's own default; it concerns FTP transfers only, so an HTTP
+// body, the package here, arrives byte for byte.
 constexpr DWORD kOpenFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_ASCII;
 
 // The plain failure value with which the response checks refuse a response.
@@ -92,7 +95,7 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     // target's, or another file's.
     char szTargetFile[MAX_PATH];
     char szTempFile[MAX_PATH];
-    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(szTempFile, ".DTM")) {
+    if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(szTempFile, qel::request::kTemporarySuffix)) {
         throw DownLoadResult_ConnectFailed;
     }
     CreateTempFile(szTempFile);
@@ -173,13 +176,8 @@ void CDownLoadThread::CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount) {
 }
 
 bool CDownLoadThread::FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix) {
-    char szFormatted[MAX_PATH];
-    if (_snprintf_s(szFormatted, sizeof(szFormatted), _TRUNCATE, "%s\\%s%s", m_pDownLoadRequest->szSavePath,
-                    m_pDownLoadRequest->szPackageFile, pszSuffix) < 0) {
-        return false;
-    }
-    lstrcpynA(szPath, szFormatted, sizeof(szPath));
-    return true;
+    return qel::request::ComposeSavePath(szPath, m_pDownLoadRequest->szSavePath, m_pDownLoadRequest->szPackageFile,
+                                         pszSuffix);
 }
 
 void CDownLoadThread::PublishReceived(UINT uReadCount) {

@@ -43,7 +43,7 @@ public:
 protected:
     afx_msg void OnPaint() {
         CPaintDC dc(this);
-        qel::BlendSurface(dc.m_hDC, 0, 50, m_background);
+        qel::BlendSurface(dc.m_hDC, 0, kMissionBandTop, m_background);
         CFont font;
         font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
                         DRAFT_QUALITY, VARIABLE_PITCH, qel::kSongFace);
@@ -52,8 +52,8 @@ protected:
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextAlign(TA_LEFT);
         CString title("\xD6\xD0\xB9\xFA\xCF\xF3\xC6\xE5 45%");  // 中国象棋 45%
-        CRect first(35, 111, 90, 150);
-        CRect second(35, 135, 90, 178);
+        CRect first(kMissionTitle1);
+        CRect second(kMissionTitle2);
         dc.DrawText(title, first, DT_SINGLELINE | DT_NOCLIP | DT_WORDBREAK | DT_EDITCONTROL);
         dc.DrawText(title, second, DT_SINGLELINE | DT_NOCLIP | DT_WORDBREAK | DT_EDITCONTROL);
         dc.SelectObject(old);

@@ -41,7 +41,8 @@ protected:
                                      FileEntry("readme.txt", m_new["readme.txt"]) }));
         return path;
     }
-    // Four entries of 32 MiB of zeros, each beginning with its name.
+    // Entries of 8 MiB of zeros, each beginning with its name, three for each of the
+    // extraction's threads (EntriesForAKill).
     std::string LargePackage() {
         m_new = EntriesForAKill({ "game.exe", "data/level.dat", "maps.pak", "sounds.pak" }, "data/");
         std::vector<ZipEntry> entries;

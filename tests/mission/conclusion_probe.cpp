@@ -14,5 +14,5 @@ void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* p
     if (pDownLoadStatus->nStatus != DownLoadStatus_Finished) return;
     if (qeltest::OnFinishedTick()) qeltest::OnFinishedTick()();
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);
-    InstallWindow.ReportMissionFinish(DownLoadStatus_Finished);
+    InstallWindow.ReportMissionFinish(MissionResult_Installed);
 }

@@ -28,7 +28,7 @@ TEST_F(MissionInstallTest, TheWindowDoesWhatTheStepAsksOfIt) {
 
     window.SetNotice(kInstallErrorText);
     EXPECT_STREQ(m_pMission->GetNotice(), kInstallErrorText);
-    window.ReportMissionFinish(3);
+    window.ReportMissionFinish(MissionResult_Installed);
     EXPECT_EQ(m_sink.results, (std::vector<int32_t>{3}));
 
     ::testing::internal::CaptureStderr();
@@ -42,7 +42,7 @@ TEST_F(MissionInstallTest, TheWindowDoesWhatTheStepAsksOfIt) {
 
     // A window that outlived its service has no sink to tell.
     m_pMission->DetachMissionSink();
-    window.ReportMissionFinish(4);
+    window.ReportMissionFinish(MissionResult_Released);
     EXPECT_EQ(m_sink.results, (std::vector<int32_t>{3}));
 }
 

@@ -28,7 +28,7 @@ struct CopyCase {
     bool wrongCrc;
     size_t cutTo;        // not 0: the compressed bytes end after 1/cutTo of them
     bool fileReadOnly;   // every write fails
-    int expected;
+    EPackageResult expected;
 };
 
 class EntryCopierTest : public PackageTest, public ::testing::WithParamInterface<CopyCase> {};
@@ -50,7 +50,8 @@ TEST_P(EntryCopierTest, CopiesOrFailsAsOneThreadDoes) {
 
     std::string target = (m_root / "out.bin").string();
     Write(target, "");
-    HANDLE in = CreateFileA(m_package.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE in = CreateFileA(m_package.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE out = CreateFileA(target.c_str(), row.fileReadOnly ? GENERIC_READ : GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(in, INVALID_HANDLE_VALUE);
@@ -59,25 +60,26 @@ TEST_P(EntryCopierTest, CopiesOrFailsAsOneThreadDoes) {
     EntryCopier copier(row.pipelined);
     EXPECT_EQ(copier.Copy(stream, where, out), row.expected) << row.what;
     CloseHandle(out);
-    if (row.expected == PKG_OK) {
+    if (row.expected == EPackageResult::Ok) {
         EXPECT_TRUE(Read(target) == data) << row.what << ": the file differs";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, EntryCopierTest,
-    ::testing::Values(CopyCase { "deflated, one thread", false, true, false, 0, false, PKG_OK },
-                      CopyCase { "deflated, pipelined", true, true, false, 0, false, PKG_OK },
-                      CopyCase { "stored, pipelined", true, false, false, 0, false, PKG_OK },
-                      CopyCase { "wrong CRC, pipelined", true, true, true, 0, false, PKG_ERR_INFLATE },
-                      CopyCase { "cut short, pipelined", true, true, false, 2, false, PKG_ERR_INFLATE },
-                      CopyCase { "write fails, pipelined", true, true, false, 0, true, PKG_ERR_WRITE },
-                      CopyCase { "write fails and CRC wrong, pipelined", true, true, true, 0, true, PKG_ERR_WRITE },
-                      CopyCase { "write fails, cut short, one thread", false, true, false, 2, true, PKG_ERR_WRITE },
-                      CopyCase { "write fails, cut short, pipelined", true, true, false, 2, true, PKG_ERR_WRITE },
-                      // Cut inside the pipeline's first buffer, past the first pieces one thread writes.
-                      CopyCase { "write fails, cut early, one thread", false, true, false, 12, true, PKG_ERR_WRITE },
-                      CopyCase { "write fails, cut early, pipelined", true, true, false, 12, true, PKG_ERR_WRITE },
-                      CopyCase { "cut early, pipelined", true, true, false, 12, false, PKG_ERR_INFLATE }));
+    ::testing::Values(
+        CopyCase {"deflated, one thread", false, true, false, 0, false, EPackageResult::Ok},
+        CopyCase {"deflated, pipelined", true, true, false, 0, false, EPackageResult::Ok},
+        CopyCase {"stored, pipelined", true, false, false, 0, false, EPackageResult::Ok},
+        CopyCase {"wrong CRC, pipelined", true, true, true, 0, false, EPackageResult::InflateFailed},
+        CopyCase {"cut short, pipelined", true, true, false, 2, false, EPackageResult::InflateFailed},
+        CopyCase {"write fails, pipelined", true, true, false, 0, true, EPackageResult::WriteFailed},
+        CopyCase {"write fails and CRC wrong, pipelined", true, true, true, 0, true, EPackageResult::WriteFailed},
+        CopyCase {"write fails, cut short, one thread", false, true, false, 2, true, EPackageResult::WriteFailed},
+        CopyCase {"write fails, cut short, pipelined", true, true, false, 2, true, EPackageResult::WriteFailed},
+        // Cut inside the pipeline's first buffer, past the first pieces one thread writes.
+        CopyCase {"write fails, cut early, one thread", false, true, false, 12, true, EPackageResult::WriteFailed},
+        CopyCase {"write fails, cut early, pipelined", true, true, false, 12, true, EPackageResult::WriteFailed},
+        CopyCase {"cut early, pipelined", true, true, false, 12, false, EPackageResult::InflateFailed}));
 }  // namespace
 }  // namespace qeltest

@@ -81,6 +81,8 @@ TEST(EntryTimes, UnixTimeBlock) {
     std::string other = std::string("\x0a\x00\x04\x00", 4) + "abcd";
     std::string truncated = qeltest::UnixTimeBlock(0x03, {1000, 2000});
     truncated.resize(truncated.size() - 1);
+    // Its size says one byte, the flags: the write time its flag announces is not in the block.
+    std::string flagsOnly = std::string("UT\x01\x00\x01", 5) + other;
     const Case cases[] = {
         {qeltest::UnixTimeBlock(0x01, {1600000000}), FromUnix(1600000000), U64(dos.access), U64(dos.creation)},
         {qeltest::UnixTimeBlock(0x07, {100, 200, -300}), FromUnix(100), FromUnix(200), FromUnix(-300)},
@@ -88,11 +90,12 @@ TEST(EntryTimes, UnixTimeBlock) {
         {other + qeltest::UnixTimeBlock(0x01, {77}), FromUnix(77), U64(dos.access), U64(dos.creation)},
         {truncated, FromUnix(1000), U64(dos.access), U64(dos.creation)},
         {"UT", U64(dos.write), U64(dos.access), U64(dos.creation)},
+        {flagsOnly, U64(dos.write), U64(dos.access), U64(dos.creation)},
     };
     for (const Case& c : cases) {
         EntryTimes times = dos;
         ApplyUnixTimes(reinterpret_cast<const unsigned char*>(c.field.data()), c.field.size(), times);
-        EXPECT_EQ(U64(times.write), c.write);
+        EXPECT_EQ(U64(times.write), c.write) << &c - cases;
         EXPECT_EQ(U64(times.access), c.access);
         EXPECT_EQ(U64(times.creation), c.creation);
     }

@@ -41,7 +41,7 @@ HPACKAGE PackageTest::Open(const std::string& archive) {
     HPACKAGE package = OpenPackage(archive.c_str());
     EXPECT_NE(package, nullptr) << archive;
     if (package != nullptr) {
-        EXPECT_EQ(SetPackageBaseDir(package, m_base.c_str()), PKG_OK);
+        EXPECT_EQ(SetPackageBaseDir(package, m_base.c_str()), EPackageResult::Ok);
     }
     return package;
 }
@@ -51,14 +51,14 @@ std::vector<PackageTest::Outcome> PackageTest::ExtractAll(const std::string& arc
     HPACKAGE package = Open(archive);
     if (package == nullptr) return outcomes;
     tagPackageItem item {};
-    EXPECT_EQ(GetPackageItem(package, -1, &item), PKG_OK);
+    EXPECT_EQ(GetPackageItem(package, -1, &item), EPackageResult::Ok);
     int count = item.nIndex;
     for (int i = 0; i < count; ++i) {
-        int getCode = GetPackageItem(package, i, &item);
-        int extractCode = ExtractPackageItem(package, i, item.szName);
+        EPackageResult getCode = GetPackageItem(package, i, &item);
+        EPackageResult extractCode = ExtractPackageItem(package, i, item.szName);
         outcomes.push_back(Outcome {getCode, extractCode, item.szName});
     }
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     return outcomes;
 }
 

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "package/Package.h"
 #include "support/zip_builder.h"
+
+// A result in a failed expectation, as its value.
+inline void PrintTo(EPackageResult result, std::ostream* out) { *out << "0x" << std::hex << static_cast<int>(result); }
 
 namespace qeltest {
 class PackageTest : public ::testing::Test {
@@ -23,8 +27,8 @@ protected:
     HPACKAGE Open(const std::string& archive);
 
     struct Outcome {
-        int getCode;
-        int extractCode;
+        EPackageResult getCode;
+        EPackageResult extractCode;
         std::string name;
     };
     // The installation's loop: describe each entry, extract it under its cleaned name.

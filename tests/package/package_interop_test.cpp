@@ -97,8 +97,8 @@ TEST_F(PackageTest, ArchivesOfCommonTools) {
         auto outcomes = ExtractAll(m_package.string());
         ASSERT_FALSE(outcomes.empty()) << c.tool;
         for (const auto& outcome : outcomes) {
-            EXPECT_EQ(outcome.getCode, PKG_OK) << c.tool << " " << outcome.name;
-            EXPECT_EQ(outcome.extractCode, PKG_OK) << c.tool << " " << outcome.name;
+            EXPECT_EQ(outcome.getCode, EPackageResult::Ok) << c.tool << " " << outcome.name;
+            EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << c.tool << " " << outcome.name;
         }
         EXPECT_EQ(Read(Base("game/中文.txt")), "text") << c.tool;
         EXPECT_EQ(Read(Base("game/data/level.dat")), std::string(20000, 'l')) << c.tool;
@@ -117,19 +117,19 @@ TEST_F(PackageTest, ArchivesOfCommonTools) {
 TEST_F(PackageTest, EntriesThatNameTheBase) {
     struct Case {
         ZipEntry entry;
-        int expected;
+        EPackageResult expected;
     };
     ZipEntry dotDir = DirectoryEntry(".");
     dotDir.externalAttributes = UnixAttributes(040755);
     ZipEntry emptiedDir = DirectoryEntry("C:");
     emptiedDir.externalAttributes = UnixAttributes(040755);
     const Case cases[] = {
-        {DirectoryEntry("./"), PKG_OK},     {dotDir, PKG_OK},
-        {DirectoryEntry("./.\\"), PKG_OK},  {DirectoryEntry("/"), PKG_OK},
-        {DirectoryEntry("a/../"), PKG_OK},  {DirectoryEntry("../"), PKG_OK},
-        {emptiedDir, PKG_OK},               {FileEntry(".", "f"), PKG_ERR_FILE},
-        {FileEntry("C:", "f"), PKG_ERR_FILE}, {FileEntry("a/..", "f"), PKG_ERR_FILE},
-        {FileEntry("./a.txt", "a"), PKG_OK},
+        {DirectoryEntry("./"), EPackageResult::Ok},     {dotDir, EPackageResult::Ok},
+        {DirectoryEntry("./.\\"), EPackageResult::Ok},  {DirectoryEntry("/"), EPackageResult::Ok},
+        {DirectoryEntry("a/../"), EPackageResult::Ok},  {DirectoryEntry("../"), EPackageResult::Ok},
+        {emptiedDir, EPackageResult::Ok},               {FileEntry(".", "f"), EPackageResult::FileFailed},
+        {FileEntry("C:", "f"), EPackageResult::FileFailed}, {FileEntry("a/..", "f"), EPackageResult::FileFailed},
+        {FileEntry("./a.txt", "a"), EPackageResult::Ok},
     };
     std::vector<ZipEntry> entries;
     for (const Case& c : cases) entries.push_back(c.entry);
@@ -194,7 +194,8 @@ TEST_F(PackageTest, NamesByHostAndUnicodePathField) {
     ASSERT_EQ(outcomes.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(outcomes[i].name, cases[i].expected) << cases[i].label;
-        EXPECT_EQ(outcomes[i].extractCode, cases[i].expected.empty() ? PKG_ERR_FILE : PKG_OK) << cases[i].label;
+        EXPECT_EQ(outcomes[i].extractCode, cases[i].expected.empty() ? EPackageResult::FileFailed : EPackageResult::Ok)
+            << cases[i].label;
         if (!cases[i].expected.empty()) {
             std::string written = qel::Cp936ToUtf8(cases[i].expected);
             EXPECT_EQ(Read(Base(written)), cases[i].label);
@@ -230,7 +231,7 @@ TEST_F(PackageTest, ExecuteBitsOfUnixHostsUnderTheUmask) {
         entry.externalAttributes = c.host == 0 ? 0x20 : UnixAttributes(c.mode);
         auto outcomes = ExtractAll(Archive({entry}));
         ASSERT_EQ(outcomes.size(), 1u);
-        EXPECT_EQ(outcomes[0].extractCode, PKG_OK) << c.name;
+        EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok) << c.name;
         EXPECT_EQ(ModeOf(Base(c.name)), c.expected) << c.name;
     }
 }
@@ -247,7 +248,8 @@ TEST_F(PackageTest, ReadOnlyTargetThatHoldsTheEntryAlready) {
     for (int round = 0; round < 2; ++round) {
         auto outcomes = ExtractAll(archive);
         ASSERT_EQ(outcomes.size(), 3u);
-        for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, PKG_OK) << round << " " << outcome.name;
+        for (const auto& outcome : outcomes)
+            EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << round << " " << outcome.name;
         if (round == 0) fs::last_write_time(Base("ro/config.ini"), marked);
     }
     EXPECT_EQ(Read(Base("ro/config.ini")), std::string(50000, 'c'));
@@ -258,7 +260,7 @@ TEST_F(PackageTest, ReadOnlyTargetThatHoldsTheEntryAlready) {
     Write(Base("ro/stored.bin"), "stored bytez");
     fs::permissions(Base("ro/stored.bin"), fs::perms(0444));
     auto outcomes = ExtractAll(archive);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::FileFailed);
     EXPECT_EQ(Read(Base("ro/stored.bin")), "stored bytez");
     EXPECT_TRUE(Leftovers().empty());
 }

@@ -20,8 +20,8 @@ TEST_F(PackageTest, TakenTemporaryNamesNeverFailAnEntry) {
     for (unsigned i = 0; i < 40; ++i) Write(Base(TakenName(i)), "taken");
     auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry("a.txt", "a"), StoredEntry("b.txt", "b")})));
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::Ok);
     EXPECT_EQ(Read(Base(TakenName(0))), "taken");
 }
 
@@ -32,9 +32,9 @@ TEST_F(PackageTest, EntriesNamedLikeTemporaryFilesAreRefused) {
                                                      StoredEntry("d/" + TakenName(0x1F, "~qel%04X.tmp"), "p"),
                                                      StoredEntry("~qelnote.tmp", "kept")})));
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
-    EXPECT_EQ(outcomes[2].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::FileFailed);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::FileFailed);
+    EXPECT_EQ(outcomes[2].extractCode, EPackageResult::Ok);
     EXPECT_FALSE(fs::exists(Base(TakenName(0))));
     EXPECT_EQ(Read(Base("~qelnote.tmp")), "kept");
 }
@@ -50,24 +50,24 @@ TEST_F(PackageTest, TheLockClearsLeftoversBelowTheBaseAndNothingElse) {
 
     HPACKAGE package = Open(RawArchive(BuildZip({StoredEntry("a.txt", "a")})));
     ASSERT_NE(package, nullptr);
-    EXPECT_EQ(LockPackageBaseDir(package), PKG_OK);
+    EXPECT_EQ(LockPackageBaseDir(package), EPackageResult::Ok);
     EXPECT_EQ(Leftovers().size(), kept.size() - 1);  // the kept names that begin with ~qel
     for (const std::string& name : kept) EXPECT_EQ(Read(Base(name)), "user's") << name;
     EXPECT_EQ(Read((outside / TakenName(1)).string()), "outside");
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
 }
 
 TEST_F(PackageTest, LockingNeedsAUsableBase) {
-    EXPECT_EQ(LockPackageBaseDir(nullptr), PKG_ERR_ARGS);
+    EXPECT_EQ(LockPackageBaseDir(nullptr), EPackageResult::BadArguments);
     HPACKAGE package = OpenPackage(Archive({FileEntry("f.txt", "f")}).c_str());
     ASSERT_NE(package, nullptr);
     std::string tooLong = m_base.string() + "/" + std::string(300, 'b');
-    EXPECT_EQ(SetPackageBaseDir(package, tooLong.c_str()), PKG_ERR_FILE);
-    EXPECT_EQ(LockPackageBaseDir(package), PKG_ERR_FILE);
+    EXPECT_EQ(SetPackageBaseDir(package, tooLong.c_str()), EPackageResult::FileFailed);
+    EXPECT_EQ(LockPackageBaseDir(package), EPackageResult::FileFailed);
     std::string underAFile = (m_root / "package.zip" / "below").string();
-    EXPECT_EQ(SetPackageBaseDir(package, underAFile.c_str()), PKG_OK);
-    EXPECT_EQ(LockPackageBaseDir(package), PKG_ERR_FILE);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(SetPackageBaseDir(package, underAFile.c_str()), EPackageResult::Ok);
+    EXPECT_EQ(LockPackageBaseDir(package), EPackageResult::FileFailed);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     EXPECT_FALSE(fs::exists(m_base));
 }
 }  // namespace

@@ -44,10 +44,10 @@ TEST_F(PackageLinksTest, NoEntryIsWrittenThroughALinkBelowTheBase) {
     auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
     ASSERT_EQ(outcomes.size(), entries.size());
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
-        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << entries[i].name;
-        EXPECT_EQ(outcomes[i].extractCode, PKG_ERR_FILE) << entries[i].name;
+        EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << entries[i].name;
+        EXPECT_EQ(outcomes[i].extractCode, EPackageResult::FileFailed) << entries[i].name;
     }
-    EXPECT_EQ(outcomes.back().extractCode, PKG_OK);
+    EXPECT_EQ(outcomes.back().extractCode, EPackageResult::Ok);
     EXPECT_EQ(Read(Base("game/ok.txt")), "fine");
     EXPECT_EQ(InOutside(), std::vector<std::string> {});
     EXPECT_TRUE(fs::is_empty(Base("game/real")));
@@ -67,7 +67,7 @@ TEST_F(PackageLinksTest, ALinkOrAHardLinkAtTheTargetIsReplacedNotWrittenThrough)
                                                      StoredEntry("game/dangling.txt", "new 2"),
                                                      StoredEntry("game/hard.txt", "new 3")})));
     ASSERT_EQ(outcomes.size(), 3u);
-    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, PKG_OK) << outcome.name;
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << outcome.name;
     for (const char* name : {"game/linked.txt", "game/dangling.txt"}) EXPECT_FALSE(fs::is_symlink(Base(name))) << name;
     EXPECT_EQ(Read(Base("game/linked.txt")), "new 1");
     EXPECT_EQ(Read(Base("game/dangling.txt")), "new 2");
@@ -84,7 +84,7 @@ TEST_F(PackageLinksTest, TheBaseDirectoryItselfMayBeALink) {
     fs::create_directory_symlink(real, m_base);
     auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry("a/b.txt", "b")})));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
     EXPECT_EQ(Read((real / "a/b.txt").string()), "b");
 }
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "package_fixture.h"
 #include "win32/base_directory.h"
+#include "win32/user_lock_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -49,12 +50,12 @@ protected:
     std::string LockPath() const {
         qel::BaseDirectory directory;
         EXPECT_TRUE(directory.Open(m_base.c_str()));
-        return directory.LockFilePath();
+        return directory.LockFilePath(qel::UserLockDirectory());
     }
-    int LockBase() {
+    EPackageResult LockBase() {
         HPACKAGE package = Open(Archive({FileEntry("a.txt", "a")}));
-        if (package == nullptr) return -1;
-        int rc = LockPackageBaseDir(package);
+        if (package == nullptr) return EPackageResult::BadArguments;
+        EPackageResult rc = LockPackageBaseDir(package);
         ClosePackage(package);
         return rc;
     }
@@ -78,11 +79,11 @@ TEST_F(PackageLockTest, TheLockIsAPrivateRegularFileOutsideTheDirectory) {
     };
     for (const Planted& p : planted) {
         p.plant();
-        EXPECT_EQ(LockBase(), PKG_ERR_FILE) << p.what;
+        EXPECT_EQ(LockBase(), EPackageResult::FileFailed) << p.what;
         EXPECT_FALSE(fs::exists(elsewhere)) << p.what;
         fs::remove(lock);
     }
-    EXPECT_EQ(LockBase(), PKG_OK);
+    EXPECT_EQ(LockBase(), EPackageResult::Ok);
     struct stat st {};
     ASSERT_EQ(lstat(lock.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -92,7 +93,7 @@ TEST_F(PackageLockTest, TheLockIsAPrivateRegularFileOutsideTheDirectory) {
     // Without a private runtime directory the lock lies beside the registry file.
     SetVariable("XDG_RUNTIME_DIR", "");
     EXPECT_EQ(fs::path(LockPath()).parent_path(), m_root / "config");
-    EXPECT_EQ(LockBase(), PKG_OK);
+    EXPECT_EQ(LockBase(), EPackageResult::Ok);
     EXPECT_TRUE(fs::is_empty(m_base));
 }
 
@@ -102,7 +103,7 @@ TEST_F(PackageLockTest, AnotherUsersLockOnTheDirectoryHoldsNoInstallation) {
     if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root, to drop to uid 65534 in a child";
     chmod(m_root.c_str(), 0755);
     chmod(m_base.c_str(), 0755);
-    ASSERT_EQ(LockBase(), PKG_OK);  // the lock file exists from here on
+    ASSERT_EQ(LockBase(), EPackageResult::Ok);  // the lock file exists from here on
     std::string lock = LockPath();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -128,7 +129,7 @@ TEST_F(PackageLockTest, AnotherUsersLockOnTheDirectoryHoldsNoInstallation) {
         bool ended = locking.wait_for(kWatchdog) == std::future_status::ready;
         EXPECT_TRUE(ended) << "the installation waited for another user's lock on the directory";
         kill(child, SIGKILL);
-        EXPECT_EQ(locking.get(), PKG_OK);
+        EXPECT_EQ(locking.get(), EPackageResult::Ok);
     } else {
         kill(child, SIGKILL);
     }

@@ -53,7 +53,8 @@ TEST_F(PackageTest, EntriesThatShareTheirBytesAreRefusedAtOpen) {
             if (package != nullptr) ClosePackage(package);
             auto outcomes = ExtractAll(RawArchive(prefix + BuildZip(c.control)));
             ASSERT_EQ(outcomes.size(), c.control.size()) << what;
-            for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, PKG_OK) << what << ": " << outcome.name;
+            for (const auto& outcome : outcomes)
+                EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << what << ": " << outcome.name;
             fs::remove_all(m_base);
         }
     }
@@ -67,8 +68,8 @@ TEST_F(PackageTest, DataRunningIntoTheCentralDirectoryFailsTheEntry) {
     Write(Base("long.txt"), "previous");
     auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry("fine.txt", "fine"), longer})));
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_INFLATE);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::InflateFailed);
     EXPECT_EQ(Read(Base("long.txt")), "previous");
     EXPECT_TRUE(Leftovers().empty());
 }

@@ -8,35 +8,35 @@ namespace qeltest {
 namespace {
 struct EscapeCase {
     const char* stored;
-    int expected;
+    EPackageResult expected;
     const char* written;  // below the base, or null when nothing is written
 };
 
 // Whatever an entry is called, nothing appears outside the base directory.
 TEST_F(PackageTest, EscapeAttemptsStayBelowTheBase) {
     const EscapeCase cases[] = {
-        {"/abs/evil1", PKG_OK, "abs/evil1"},
-        {"C:\\evil2", PKG_OK, "evil2"},
-        {"\\\\host\\share\\evil3", PKG_OK, "host/share/evil3"},
-        {"..\\..\\evil4", PKG_OK, "evil4"},
-        {"a/../../evil5", PKG_OK, "evil5"},
-        {"a\\../..\\evil6", PKG_OK, "evil6"},
-        {"C:..\\C:/evil7", PKG_OK, "evil7"},
-        {"a/..", PKG_ERR_FILE, nullptr},
-        {"..", PKG_ERR_FILE, nullptr},
-        {"x\\..", PKG_ERR_FILE, nullptr},
-        {"a/../", PKG_OK, nullptr},  // a directory by its name: the base
-        {".", PKG_ERR_FILE, nullptr},
-        {"\x95\x5C..\\evil8", PKG_OK, "\xE6\x98\x9E../evil8"},  // one character, two dots: a name
-        {"\x81/../../evil9", PKG_OK, "evil9"},
-        {"\x81/..", PKG_ERR_FILE, nullptr},  // a lead byte before "/" is no character
+        {"/abs/evil1", EPackageResult::Ok, "abs/evil1"},
+        {"C:\\evil2", EPackageResult::Ok, "evil2"},
+        {"\\\\host\\share\\evil3", EPackageResult::Ok, "host/share/evil3"},
+        {"..\\..\\evil4", EPackageResult::Ok, "evil4"},
+        {"a/../../evil5", EPackageResult::Ok, "evil5"},
+        {"a\\../..\\evil6", EPackageResult::Ok, "evil6"},
+        {"C:..\\C:/evil7", EPackageResult::Ok, "evil7"},
+        {"a/..", EPackageResult::FileFailed, nullptr},
+        {"..", EPackageResult::FileFailed, nullptr},
+        {"x\\..", EPackageResult::FileFailed, nullptr},
+        {"a/../", EPackageResult::Ok, nullptr},  // a directory by its name: the base
+        {".", EPackageResult::FileFailed, nullptr},
+        {"\x95\x5C..\\evil8", EPackageResult::Ok, "\xE6\x98\x9E../evil8"},  // one character, two dots: a name
+        {"\x81/../../evil9", EPackageResult::Ok, "evil9"},
+        {"\x81/..", EPackageResult::FileFailed, nullptr},  // a lead byte before "/" is no character
     };
     std::vector<RawEntry> entries;
     for (const EscapeCase& c : cases) entries.push_back(StoredEntry(c.stored, "payload"));
     auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
     ASSERT_EQ(outcomes.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << cases[i].stored;
+        EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << cases[i].stored;
         EXPECT_EQ(outcomes[i].extractCode, cases[i].expected) << cases[i].stored;
         if (cases[i].written != nullptr) {
             EXPECT_EQ(Read(Base(cases[i].written)), "payload") << cases[i].stored;
@@ -51,10 +51,10 @@ TEST_F(PackageTest, ExtractionNamesAreCheckedToo) {
     HPACKAGE package = Open(Archive({FileEntry("f.txt", "f"), DirectoryEntry("d/")}));
     ASSERT_NE(package, nullptr);
     for (const char* name : {"../out.txt", "a/../../out.txt", "", "/", "..\\x\\..\\..\\out.txt"})
-        EXPECT_EQ(ExtractPackageItem(package, 0, name), PKG_ERR_FILE) << name;
-    EXPECT_EQ(ExtractPackageItem(package, 1, "../outdir/"), PKG_ERR_FILE);
-    EXPECT_EQ(ExtractPackageItem(package, 0, nullptr), PKG_ERR_ARGS);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+        EXPECT_EQ(ExtractPackageItem(package, 0, name), EPackageResult::FileFailed) << name;
+    EXPECT_EQ(ExtractPackageItem(package, 1, "../outdir/"), EPackageResult::FileFailed);
+    EXPECT_EQ(ExtractPackageItem(package, 0, nullptr), EPackageResult::BadArguments);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     EXPECT_EQ(Outside(), std::vector<std::string> {});
 }
 
@@ -63,11 +63,11 @@ TEST_F(PackageTest, OverlongNamesAndPathsAreRefused) {
     std::string fitsAlone(250, 'm');  // fits 259, but not below the base
     auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry(longName, "l"), StoredEntry(fitsAlone, "m")})));
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].getCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].getCode, EPackageResult::Ok);
     EXPECT_EQ(outcomes[0].name, "");
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::FileFailed);
     EXPECT_EQ(outcomes[1].name, fitsAlone);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::FileFailed);
     EXPECT_FALSE(fs::exists(m_base));
     EXPECT_EQ(Outside(), std::vector<std::string> {});
 }
@@ -81,7 +81,7 @@ TEST_F(PackageTest, UnrepresentableUtf8NamesAreRefused) {
     ASSERT_EQ(outcomes.size(), 2u);
     for (const auto& outcome : outcomes) {
         EXPECT_EQ(outcome.name, "");
-        EXPECT_EQ(outcome.extractCode, PKG_ERR_FILE);
+        EXPECT_EQ(outcome.extractCode, EPackageResult::FileFailed);
     }
     EXPECT_FALSE(fs::exists(m_base));
 }
@@ -110,8 +110,8 @@ TEST_F(PackageTest, NamesWithControlOrUndefinedCharactersAreRefused) {
     auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
     ASSERT_EQ(outcomes.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << cases[i].label;
-        EXPECT_EQ(outcomes[i].extractCode, PKG_ERR_FILE) << cases[i].label;
+        EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << cases[i].label;
+        EXPECT_EQ(outcomes[i].extractCode, EPackageResult::FileFailed) << cases[i].label;
     }
     EXPECT_FALSE(fs::exists(m_base));
 }
@@ -128,7 +128,7 @@ TEST_F(PackageTest, UserDefinedCharactersKeepNamesApart) {
     }
     auto outcomes = ExtractAll(RawArchive(BuildZip({first, second, third})));
     ASSERT_EQ(outcomes.size(), 3u);
-    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, PKG_OK) << outcome.name;
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << outcome.name;
     EXPECT_EQ(Read(Base("\uE000.txt")), "first");
     EXPECT_EQ(Read(Base("\uE001.txt")), "second");
     EXPECT_EQ(Read(Base("\uE4C6/\uE4C5.txt")), "third");
@@ -150,9 +150,10 @@ TEST_F(PackageTest, BrokenEntriesKeepExistingFiles) {
     lzma.method = lzma.localMethod = 14;
     RawEntry encrypted = StoredEntry("enc/secret.txt", data);
     encrypted.flags = 0x0001;
-    const std::vector<std::pair<RawEntry, int>> cases = {
-        {badCrc, PKG_ERR_INFLATE}, {cutShort, PKG_ERR_INFLATE}, {bzip2, PKG_ERR_INFLATE},
-        {lzma, PKG_ERR_INFLATE},   {encrypted, PKG_ERR_PASSWORD},
+    const std::vector<std::pair<RawEntry, EPackageResult>> cases = {
+        {badCrc, EPackageResult::InflateFailed}, {cutShort, EPackageResult::InflateFailed},
+        {bzip2, EPackageResult::InflateFailed},  {lzma, EPackageResult::InflateFailed},
+        {encrypted, EPackageResult::Encrypted},
     };
     std::vector<RawEntry> entries;
     for (const auto& [entry, code] : cases) {
@@ -163,14 +164,14 @@ TEST_F(PackageTest, BrokenEntriesKeepExistingFiles) {
     auto outcomes = ExtractAll(RawArchive(BuildZip(entries)));
     ASSERT_EQ(outcomes.size(), cases.size() + 1);
     for (size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(outcomes[i].getCode, PKG_OK) << cases[i].first.name;
+        EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << cases[i].first.name;
         EXPECT_EQ(outcomes[i].extractCode, cases[i].second) << cases[i].first.name;
         if (cases[i].first.name != "enc/secret.txt") {
             EXPECT_EQ(Read(Base(cases[i].first.name)), "previous");
         }
     }
     EXPECT_FALSE(fs::exists(Base("enc")));
-    EXPECT_EQ(outcomes.back().extractCode, PKG_OK);
+    EXPECT_EQ(outcomes.back().extractCode, EPackageResult::Ok);
     EXPECT_EQ(Read(Base("after.txt")), "fine");
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -188,8 +189,8 @@ TEST_F(PackageTest, BrokenEntryOverATargetThatStaysGivesTheTargetsAnswer) {
     fs::create_directories(Base("dir"));
     auto outcomes = ExtractAll(RawArchive(BuildZip({badCrc, cutShort})));
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::FileFailed);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::FileFailed);
     EXPECT_EQ(Read(Base("ro.txt")), "previous");
     EXPECT_TRUE(fs::is_directory(Base("dir")));
     EXPECT_TRUE(Leftovers().empty());
@@ -200,7 +201,7 @@ TEST_F(PackageTest, EncryptedByTheWriterCreatesNothing) {
     secret.password = "pw";
     auto outcomes = ExtractAll(Archive({secret}));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_PASSWORD);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Encrypted);
     EXPECT_FALSE(fs::exists(Base("secret.txt")));
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -219,7 +220,7 @@ TEST_F(PackageTest, LocalHeaderThatDisagreesOrCannotBeRead) {
     bytes[header + 29] = '\xFF';
     auto outcomes = ExtractAll(RawArchive(bytes));
     ASSERT_EQ(outcomes.size(), 3u);
-    const int expected[] = {PKG_ERR_CORRUPT, PKG_ERR_CORRUPT, PKG_ERR_READ};
+    const EPackageResult expected[] = {EPackageResult::Corrupt, EPackageResult::Corrupt, EPackageResult::ReadFailed};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(outcomes[i].getCode, expected[i]) << i;
         EXPECT_EQ(outcomes[i].extractCode, expected[i]) << i;
@@ -231,10 +232,10 @@ TEST_F(PackageTest, LocalHeaderThatDisagreesOrCannotBeRead) {
 TEST_F(PackageTest, WalkThatCannotAdvance) {
     auto outcomes = ExtractAll(RawArchive(BuildZip({StoredEntry("a.txt", "a"), StoredEntry("b.txt", "b")}, 3)));
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_OK);
-    EXPECT_EQ(outcomes[2].getCode, PKG_ERR_CORRUPT);
-    EXPECT_EQ(outcomes[2].extractCode, PKG_ERR_CORRUPT);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[2].getCode, EPackageResult::Corrupt);
+    EXPECT_EQ(outcomes[2].extractCode, EPackageResult::Corrupt);
 }
 
 namespace {
@@ -270,14 +271,14 @@ TEST_F(PackageTest, AHugeClaimedCountEndsAtTheDirectorysRealEnd) {
     HPACKAGE package = Open(RawArchive(archive));
     ASSERT_NE(package, nullptr);
     tagPackageItem item {};
-    EXPECT_EQ(GetPackageItem(package, -1, &item), PKG_OK);
+    EXPECT_EQ(GetPackageItem(package, -1, &item), EPackageResult::Ok);
     EXPECT_EQ(item.nIndex, 2);
-    EXPECT_EQ(CheckPackageSpace(package, 1), PKG_OK);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(CheckPackageSpace(package, 1), EPackageResult::Ok);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     auto outcomes = ExtractAll(m_package.string());
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
-    EXPECT_EQ(outcomes[1].getCode, PKG_ERR_CORRUPT);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[1].getCode, EPackageResult::Corrupt);
     EXPECT_EQ(Read(Base("a.txt")), "a");
 }
 
@@ -285,7 +286,7 @@ TEST_F(PackageTest, TargetThatIsADirectory) {
     fs::create_directories(Base("taken"));
     auto outcomes = ExtractAll(Archive({FileEntry("taken", "t")}));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::FileFailed);
     EXPECT_TRUE(fs::is_directory(Base("taken")));
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -295,10 +296,10 @@ TEST_F(PackageTest, SymbolicLinksBecomePlainFiles) {
     link.externalAttributes = UnixAttributes(0120777);
     auto outcomes = ExtractAll(Archive({link, FileEntry("link/inside.txt", "i")}));
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
     EXPECT_FALSE(fs::is_symlink(Base("link")));
     EXPECT_EQ(Read(Base("link")), "../../outside");
-    EXPECT_EQ(outcomes[1].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::FileFailed);
     EXPECT_EQ(Outside(), std::vector<std::string> {});
 }
 
@@ -306,9 +307,9 @@ TEST_F(PackageTest, OverlongBaseDirectoryWritesNothing) {
     HPACKAGE package = OpenPackage(Archive({FileEntry("f.txt", "f")}).c_str());
     ASSERT_NE(package, nullptr);
     std::string base = m_base.string() + "/" + std::string(300, 'b');
-    EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), PKG_ERR_FILE);
-    EXPECT_EQ(ExtractPackageItem(package, 0, "f.txt"), PKG_ERR_FILE);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), EPackageResult::FileFailed);
+    EXPECT_EQ(ExtractPackageItem(package, 0, "f.txt"), EPackageResult::FileFailed);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     EXPECT_FALSE(fs::exists(m_base));
     EXPECT_FALSE(fs::exists("f.txt"));
 }

@@ -23,17 +23,17 @@ TEST_F(PackageTest, APackageThatCannotFitIsToldBeforeAnythingIsWritten) {
     HPACKAGE package = Open(RawArchive(BuildZip({StoredEntry("small.txt", "s"), PebibyteClaim("huge.bin")})));
     ASSERT_NE(package, nullptr);
     tagPackageItem item {};
-    EXPECT_EQ(GetPackageItem(package, 1, &item), PKG_OK);
-    EXPECT_EQ(CheckPackageSpace(package, 1), PKG_ERR_WRITE);
-    EXPECT_EQ(CheckPackageSpace(package, 0), PKG_ERR_WRITE);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(GetPackageItem(package, 1, &item), EPackageResult::Ok);
+    EXPECT_EQ(CheckPackageSpace(package, 1), EPackageResult::WriteFailed);
+    EXPECT_EQ(CheckPackageSpace(package, 0), EPackageResult::WriteFailed);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
 
     package = Open(Archive({FileEntry("a/b.txt", std::string(100000, 'b')), DirectoryEntry("d/")}));
     ASSERT_NE(package, nullptr);
-    EXPECT_EQ(CheckPackageSpace(package, 1), PKG_OK);
-    EXPECT_EQ(CheckPackageSpace(package, -1), PKG_ERR_ARGS);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
-    EXPECT_EQ(CheckPackageSpace(nullptr, 1), PKG_ERR_ARGS);
+    EXPECT_EQ(CheckPackageSpace(package, 1), EPackageResult::Ok);
+    EXPECT_EQ(CheckPackageSpace(package, -1), EPackageResult::BadArguments);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
+    EXPECT_EQ(CheckPackageSpace(nullptr, 1), EPackageResult::BadArguments);
     EXPECT_EQ(Leftovers(), std::vector<std::string> {});
 }
 }  // namespace

@@ -28,13 +28,13 @@ protected:
     // The installation's loop on the threads, the extract codes in the archive's order. Past the
     // watchdog the test fails, and unstick (if given) frees what the loop waits on, again and
     // again for a minute.
-    std::vector<int> ExtractOn(int threads, const std::function<void()>& unstick = {}) {
+    std::vector<EPackageResult> ExtractOn(int threads, const std::function<void()>& unstick = {}) {
         HPACKAGE package = OpenPackage(m_package.c_str());
         EXPECT_NE(package, nullptr);
         if (package == nullptr) return {};
-        EXPECT_EQ(SetPackageBaseDir(package, m_base.c_str()), PKG_OK);
-        EXPECT_EQ(LockPackageBaseDir(package), PKG_OK);
-        std::vector<int> codes;
+        EXPECT_EQ(SetPackageBaseDir(package, m_base.c_str()), EPackageResult::Ok);
+        EXPECT_EQ(LockPackageBaseDir(package), EPackageResult::Ok);
+        std::vector<EPackageResult> codes;
         auto running = std::async(std::launch::async, [&] {
             ExtractPackageEntries(package, threads, [&](const tagPackageEntryResult& r) { codes.push_back(r.nExtractCode); });
         });
@@ -63,7 +63,7 @@ TEST_F(PackageTargetsTest, AFifoAtATargetsNameIsReplacedOnOneAndEightThreads) {
         auto unstick = [&] {
             for (int i = 0; i < 8; ++i) close(open(Base("game/run" + std::to_string(i) + ".sh").c_str(), O_WRONLY | O_NONBLOCK));
         };
-        EXPECT_EQ(ExtractOn(threads, unstick), std::vector<int>(8, PKG_OK));
+        EXPECT_EQ(ExtractOn(threads, unstick), std::vector<EPackageResult>(8, EPackageResult::Ok));
         for (int i = 0; i < 8; ++i) {
             std::string target = Base("game/run" + std::to_string(i) + ".sh");
             bool replaced = fs::is_regular_file(fs::symlink_status(target));
@@ -87,7 +87,7 @@ TEST_F(PackageTargetsTest, DirectoriesAtTemporaryNamesChangeNoResult) {
     }
     RawArchive(BuildZip({StoredEntry("a.txt", "a"), StoredEntry("b.txt", "b"), StoredEntry("c/d.txt", "d")}));
     for (int threads : {1, 8}) {
-        EXPECT_EQ(ExtractOn(threads), std::vector<int>(3, PKG_OK)) << threads << " threads";
+        EXPECT_EQ(ExtractOn(threads), std::vector<EPackageResult>(3, EPackageResult::Ok)) << threads << " threads";
         EXPECT_EQ(Read(Base("c/d.txt")), "d");
         fs::remove(Base("a.txt"));
     }
@@ -156,7 +156,7 @@ TEST_F(PackageTargetsTest, APlantedChainOfDirectoriesCostsTheCleanUpNoStackNorMe
     int descriptors = OpenDescriptors();
     bool measured = ResetPeak();
     long before = PeakKibibytesSinceReset();
-    EXPECT_EQ(ExtractOn(1), std::vector<int> {PKG_OK});
+    EXPECT_EQ(ExtractOn(1), std::vector<EPackageResult> {EPackageResult::Ok});
     if (measured && before > 0) {
         EXPECT_LT(PeakKibibytesSinceReset() - before, 64 * 1024) << "KiB more at the peak";
     }
@@ -175,14 +175,14 @@ TEST_F(PackageTargetsTest, UnreadableEntriesFailWithTheirTargetsRefusalFirst) {
     chmod(Base("readonly.txt").c_str(), 0444);
     struct Case {
         const char* target;
-        int whenEncrypted;
-        int whenUnknownMethod;
+        EPackageResult whenEncrypted;
+        EPackageResult whenUnknownMethod;
     };
     const Case cases[] = {
-        {"dir", PKG_ERR_FILE, PKG_ERR_FILE},
-        {"file/below.txt", PKG_ERR_FILE, PKG_ERR_FILE},
-        {"readonly.txt", PKG_ERR_FILE, PKG_ERR_FILE},
-        {"new/free.txt", PKG_ERR_PASSWORD, PKG_ERR_INFLATE},
+        {"dir", EPackageResult::FileFailed, EPackageResult::FileFailed},
+        {"file/below.txt", EPackageResult::FileFailed, EPackageResult::FileFailed},
+        {"readonly.txt", EPackageResult::FileFailed, EPackageResult::FileFailed},
+        {"new/free.txt", EPackageResult::Encrypted, EPackageResult::InflateFailed},
     };
     std::vector<RawEntry> entries;
     for (const Case& c : cases) {

@@ -25,22 +25,22 @@ TEST_F(PackageTest, FilesThatAreNoArchiveGiveNoHandle) {
 TEST_F(PackageTest, NullHandleFailsEverywhere) {
     tagPackageItem item {};
     item.nIndex = 7;
-    EXPECT_EQ(SetPackageBaseDir(nullptr, "x"), PKG_ERR_ARGS);
-    EXPECT_EQ(GetPackageItem(nullptr, -1, &item), PKG_ERR_ARGS);
+    EXPECT_EQ(SetPackageBaseDir(nullptr, "x"), EPackageResult::BadArguments);
+    EXPECT_EQ(GetPackageItem(nullptr, -1, &item), EPackageResult::BadArguments);
     EXPECT_EQ(item.nIndex, 0);
-    EXPECT_EQ(ExtractPackageItem(nullptr, 0, "x"), PKG_ERR_ARGS);
-    EXPECT_EQ(ClosePackage(nullptr), PKG_ERR_ARGS);
+    EXPECT_EQ(ExtractPackageItem(nullptr, 0, "x"), EPackageResult::BadArguments);
+    EXPECT_EQ(ClosePackage(nullptr), EPackageResult::BadArguments);
 }
 
 TEST_F(PackageTest, EmptyArchiveHasNoEntries) {
     HPACKAGE package = Open(Archive({}));
     ASSERT_NE(package, nullptr);
     tagPackageItem item {};
-    EXPECT_EQ(GetPackageItem(package, -1, &item), PKG_OK);
+    EXPECT_EQ(GetPackageItem(package, -1, &item), EPackageResult::Ok);
     EXPECT_EQ(item.nIndex, 0);
-    EXPECT_EQ(GetPackageItem(package, 0, &item), PKG_ERR_ARGS);
-    EXPECT_EQ(ExtractPackageItem(package, 0, "x"), PKG_ERR_ARGS);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(GetPackageItem(package, 0, &item), EPackageResult::BadArguments);
+    EXPECT_EQ(ExtractPackageItem(package, 0, "x"), EPackageResult::BadArguments);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     EXPECT_FALSE(fs::exists(m_base));
 }
 
@@ -49,29 +49,29 @@ TEST_F(PackageTest, DescribesEntriesInAnyOrder) {
     HPACKAGE package = Open(Archive({FileEntry("one.txt", "1"), big, DirectoryEntry("dir/")}));
     ASSERT_NE(package, nullptr);
     tagPackageItem item {};
-    ASSERT_EQ(GetPackageItem(package, -1, &item), PKG_OK);
+    ASSERT_EQ(GetPackageItem(package, -1, &item), EPackageResult::Ok);
     EXPECT_EQ(item.nIndex, 3);
     EXPECT_STREQ(item.szName, "");
     EXPECT_EQ(item.dwAttributes, 0u);
     EXPECT_EQ(item.lCompressedSize, 0);
     EXPECT_EQ(item.lUncompressedSize, 0);
-    EXPECT_EQ(GetPackageItem(package, 3, &item), PKG_ERR_ARGS);
-    EXPECT_EQ(GetPackageItem(package, -2, &item), PKG_ERR_ARGS);
-    EXPECT_EQ(GetPackageItem(package, 0, nullptr), PKG_ERR_ARGS);
+    EXPECT_EQ(GetPackageItem(package, 3, &item), EPackageResult::BadArguments);
+    EXPECT_EQ(GetPackageItem(package, -2, &item), EPackageResult::BadArguments);
+    EXPECT_EQ(GetPackageItem(package, 0, nullptr), EPackageResult::BadArguments);
     const int order[] = {2, 0, 1, 1, 0, 2};
     const char* names[] = {"one.txt", "big.bin", "dir/"};
     for (int index : order) {
-        ASSERT_EQ(GetPackageItem(package, index, &item), PKG_OK);
+        ASSERT_EQ(GetPackageItem(package, index, &item), EPackageResult::Ok);
         EXPECT_EQ(item.nIndex, index);
         EXPECT_STREQ(item.szName, names[index]);
     }
-    ASSERT_EQ(GetPackageItem(package, 1, &item), PKG_OK);
+    ASSERT_EQ(GetPackageItem(package, 1, &item), EPackageResult::Ok);
     EXPECT_EQ(item.lUncompressedSize, 100000);
     EXPECT_LT(item.lCompressedSize, 1000);
     EXPECT_EQ(item.dwAttributes, FILE_ATTRIBUTE_ARCHIVE);
-    ASSERT_EQ(GetPackageItem(package, 2, &item), PKG_OK);
+    ASSERT_EQ(GetPackageItem(package, 2, &item), EPackageResult::Ok);
     EXPECT_EQ(item.dwAttributes, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
 }
 
 TEST_F(PackageTest, ExtractsFilesAndDirectoriesBelowTheBase) {
@@ -88,8 +88,8 @@ TEST_F(PackageTest, ExtractsFilesAndDirectoriesBelowTheBase) {
     }));
     ASSERT_EQ(outcomes.size(), 7u);
     for (const auto& outcome : outcomes) {
-        EXPECT_EQ(outcome.getCode, PKG_OK) << outcome.name;
-        EXPECT_EQ(outcome.extractCode, PKG_OK) << outcome.name;
+        EXPECT_EQ(outcome.getCode, EPackageResult::Ok) << outcome.name;
+        EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << outcome.name;
     }
     EXPECT_TRUE(fs::is_directory(Base("sub/dir")));
     EXPECT_EQ(Read(Base("a/b/c.txt")), "deep");
@@ -108,9 +108,9 @@ TEST_F(PackageTest, BaseDirectoryWithOrWithoutSeparator) {
     for (std::string base : {m_base.string(), m_base.string() + "/", m_base.string() + "\\"}) {
         HPACKAGE package = OpenPackage(archive.c_str());
         ASSERT_NE(package, nullptr);
-        EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), PKG_OK);
-        EXPECT_EQ(ExtractPackageItem(package, 0, "f.txt"), PKG_OK) << base;
-        EXPECT_EQ(ClosePackage(package), PKG_OK);
+        EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), EPackageResult::Ok);
+        EXPECT_EQ(ExtractPackageItem(package, 0, "f.txt"), EPackageResult::Ok) << base;
+        EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
         EXPECT_EQ(Read(Base("f.txt")), "f");
         fs::remove(Base("f.txt"));
     }
@@ -120,7 +120,7 @@ TEST_F(PackageTest, ReplacesAnExistingFile) {
     Write(Base("keep/f.txt"), "old contents that are longer");
     auto outcomes = ExtractAll(Archive({FileEntry("keep/f.txt", "new")}));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
     EXPECT_EQ(Read(Base("keep/f.txt")), "new");
 }
 
@@ -130,7 +130,7 @@ TEST_F(PackageTest, ReadOnlyEntryIsNotReplacedLater) {
     std::string archive = Archive({readOnly});
     auto outcomes = ExtractAll(archive);
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
     DWORD attributes = GetFileAttributesA(Base("ro.txt").c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE),
               FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
@@ -138,7 +138,7 @@ TEST_F(PackageTest, ReadOnlyEntryIsNotReplacedLater) {
     readOnly.data = "second";
     outcomes = ExtractAll(Archive({readOnly}));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_FILE);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::FileFailed);
     EXPECT_EQ(Read(Base("ro.txt")), "first");
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -149,7 +149,7 @@ TEST_F(PackageTest, HiddenAndSystemAttributesOfDosHosts) {
     hidden.externalAttributes = 0x26;
     auto outcomes = ExtractAll(Archive({hidden}));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
     DWORD attributes = GetFileAttributesA(Base("hidden.txt").c_str());
     if ((attributes & FILE_ATTRIBUTE_ARCHIVE) == 0) GTEST_SKIP() << "no extended attributes on this file system";
     EXPECT_EQ(attributes & 0x27u, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
@@ -167,14 +167,14 @@ TEST_F(PackageTest, TimesFromDosDateOrUnixBlock) {
     HPACKAGE package = Open(m_package.string());
     ASSERT_NE(package, nullptr);
     tagPackageItem item {};
-    ASSERT_EQ(GetPackageItem(package, 0, &item), PKG_OK);
+    ASSERT_EQ(GetPackageItem(package, 0, &item), EPackageResult::Ok);
     ULONGLONG dosTime = qel::FileTimeToU64(item.ftWriteTime);
     EXPECT_EQ(qel::FileTimeToU64(item.ftAccessTime), dosTime);
-    ASSERT_EQ(GetPackageItem(package, 1, &item), PKG_OK);
+    ASSERT_EQ(GetPackageItem(package, 1, &item), EPackageResult::Ok);
     EXPECT_EQ(qel::FileTimeToU64(item.ftWriteTime), FromUnix(1600000000));
     EXPECT_EQ(qel::FileTimeToU64(item.ftAccessTime), dosTime);
     EXPECT_EQ(qel::FileTimeToU64(item.ftCreationTime), dosTime);
-    ASSERT_EQ(GetPackageItem(package, 2, &item), PKG_OK);
+    ASSERT_EQ(GetPackageItem(package, 2, &item), EPackageResult::Ok);
     EXPECT_EQ(qel::FileTimeToU64(item.ftAccessTime), FromUnix(1400000000));
     EXPECT_EQ(qel::FileTimeToU64(item.ftCreationTime), FromUnix(1300000000));
     ClosePackage(package);
@@ -208,8 +208,8 @@ TEST_F(PackageTest, DirectoryEntriesByNameOrAttributes) {
     std::ofstream(Base("taken")) << "kept";
     auto outcomes = ExtractAll(Archive({slashOnly, backslash, byAttributes, saidFile, DirectoryEntry("taken/")}));
     ASSERT_EQ(outcomes.size(), 5u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(outcomes[i].extractCode, PKG_OK) << outcomes[i].name;
-    EXPECT_EQ(outcomes[4].extractCode, PKG_ERR_FILE);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(outcomes[i].extractCode, EPackageResult::Ok) << outcomes[i].name;
+    EXPECT_EQ(outcomes[4].extractCode, EPackageResult::FileFailed);
     EXPECT_TRUE(fs::is_directory(Base("zero")));
     EXPECT_TRUE(fs::is_directory(Base("back/slash")));
     EXPECT_TRUE(fs::is_directory(Base("marked")));
@@ -224,8 +224,8 @@ TEST_F(PackageTest, CodePageNames) {
     auto outcomes = ExtractAll(Archive({utf8, cp936}));
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[0].name, "\xD3\xCE\xCF\xB7/\xCA\xFD\xBE\xDD.txt");
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
-    EXPECT_EQ(outcomes[1].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[1].extractCode, EPackageResult::Ok);
     EXPECT_EQ(Read(Base("游戏/数据.txt")), "u");
     EXPECT_EQ(Read(Base("游戏.txt")), "c");
 }

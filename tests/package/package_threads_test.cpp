@@ -104,7 +104,8 @@ std::map<std::string, Node> Tree(const fs::path& base) {
         bool directory = S_ISDIR(st.st_mode);
         std::string bytes = directory ? std::string() : Contents(entry.path());
         // A directory's time is whenever its last entry was made.
-        tree[fs::relative(entry.path(), base).string()] = Node { directory, st.st_mode, directory ? 0 : st.st_mtime, bytes };
+        tree[fs::relative(entry.path(), base).string()] =
+            Node {directory, st.st_mode, directory ? 0 : st.st_mtime, bytes};
     }
     return tree;
 }
@@ -116,13 +117,13 @@ protected:
         HPACKAGE package = OpenPackage(m_package.c_str());
         EXPECT_NE(package, nullptr);
         if (package == nullptr) return outcomes;
-        EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), PKG_OK);
-        int rc = ExtractPackageEntries(package, threads, [&](const tagPackageEntryResult& result) {
+        EXPECT_EQ(SetPackageBaseDir(package, base.c_str()), EPackageResult::Ok);
+        EPackageResult rc = ExtractPackageEntries(package, threads, [&](const tagPackageEntryResult& result) {
             EXPECT_EQ(result.nIndex, static_cast<int>(outcomes.size())) << "reported out of order";
             outcomes.push_back(Outcome { result.nGetCode, result.nExtractCode, result.pszName });
         });
-        EXPECT_EQ(rc, PKG_OK);
-        EXPECT_EQ(ClosePackage(package), PKG_OK);
+        EXPECT_EQ(rc, EPackageResult::Ok);
+        EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
         return outcomes;
     }
 };

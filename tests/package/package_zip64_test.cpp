@@ -19,8 +19,8 @@ TEST_F(PackageTest, EntryLargerThanFourGibibytes) {
     EXPECT_LT(fs::file_size(m_package), 8u << 20);
     auto outcomes = ExtractAll(m_package.string());
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].getCode, PKG_OK);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_OK);
+    EXPECT_EQ(outcomes[0].getCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
     struct stat info {};
     ASSERT_EQ(stat(Base("big/zeros.bin").c_str(), &info), 0);
     EXPECT_EQ(static_cast<uint64_t>(info.st_size), kMebibytes << 20);
@@ -30,7 +30,7 @@ TEST_F(PackageTest, EntryLargerThanFourGibibytes) {
     ASSERT_TRUE(WriteZip64OfZeros(m_package.string(), "big/zeros.bin", kMebibytes, 1));
     outcomes = ExtractAll(m_package.string());
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].extractCode, PKG_ERR_INFLATE);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::InflateFailed);
     EXPECT_FALSE(fs::exists(Base("big/zeros.bin")));
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -52,15 +52,15 @@ TEST_F(PackageTest, LocalHeaderOffsetGivenOnlyInTheZip64Block) {
         auto outcomes = ExtractAll(RawArchive(prefix + archive));
         ASSERT_EQ(outcomes.size(), 5u);
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(outcomes[i].getCode, PKG_OK) << outcomes[i].name;
-            EXPECT_EQ(outcomes[i].extractCode, PKG_OK) << outcomes[i].name;
+            EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << outcomes[i].name;
+            EXPECT_EQ(outcomes[i].extractCode, EPackageResult::Ok) << outcomes[i].name;
         }
         EXPECT_EQ(Read(Base("stored.txt")), "stored data");
         EXPECT_EQ(Read(Base("dir/deflated.txt")), std::string(20000, 'd'));
         struct stat info {};
         ASSERT_EQ(stat(Base("timed.txt").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtime, 1600000000);  // the local extra field was read from the right place
-        EXPECT_EQ(outcomes[4].getCode, PKG_ERR_CORRUPT);
+        EXPECT_EQ(outcomes[4].getCode, EPackageResult::Corrupt);
         EXPECT_FALSE(fs::exists(Base("astray.txt")));
     }
 }
@@ -68,16 +68,17 @@ TEST_F(PackageTest, LocalHeaderOffsetGivenOnlyInTheZip64Block) {
 // The entries after a first entry of 4 GiB start past 4 GiB; only they are extracted.
 TEST_F(PackageTest, EntriesWhoseLocalHeadersLiePastFourGibibytes) {
     const std::string text(100000, 't');
-    ASSERT_TRUE(WriteZipAfterAHole(m_package.string(), 4096,
-                                   {StoredEntry("late/stored.txt", "past 4 GiB"), DeflatedEntry("late/deflated.txt", text)}));
+    ASSERT_TRUE(
+        WriteZipAfterAHole(m_package.string(), 4096,
+                           {StoredEntry("late/stored.txt", "past 4 GiB"), DeflatedEntry("late/deflated.txt", text)}));
     HPACKAGE package = Open(m_package.string());
     ASSERT_NE(package, nullptr);
     tagPackageItem item {};
     for (int index : {1, 2}) {
-        EXPECT_EQ(GetPackageItem(package, index, &item), PKG_OK) << index;
-        EXPECT_EQ(ExtractPackageItem(package, index, item.szName), PKG_OK) << item.szName;
+        EXPECT_EQ(GetPackageItem(package, index, &item), EPackageResult::Ok) << index;
+        EXPECT_EQ(ExtractPackageItem(package, index, item.szName), EPackageResult::Ok) << item.szName;
     }
-    EXPECT_EQ(ClosePackage(package), PKG_OK);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
     EXPECT_EQ(Read(Base("late/stored.txt")), "past 4 GiB");
     EXPECT_EQ(Read(Base("late/deflated.txt")), text);
 }

@@ -58,14 +58,14 @@ public:
     void RemoveLeftoverFiles(const std::function<bool(std::string_view)>& isLeftover, size_t maxDepth) const;
 
     // Takes the exclusive lock on the directory, waiting until no other holder has it: a flock
-    // on LockFilePath(), a file of this user's alone (mode 0600, a regular file, no link
-    // followed) outside the directory. Processes of one user exclude each other on one
-    // directory; other users do not take part. Held until Close.
-    BOOL Lock();
-    // The lock file: "qel-install-DEV-INODE.lock" (hexadecimal) in $XDG_RUNTIME_DIR when that is
-    // a directory of this user's alone, else in the registry file's directory. Empty when the
-    // directory is not open.
-    std::string LockFilePath() const;
+    // on LockFilePath(lockDirectory), a file of this user's alone (mode 0600, a regular file,
+    // no link followed) outside the directory. Processes of one user that name one lock
+    // directory exclude each other on one directory; other users do not take part. Held until
+    // Close.
+    BOOL Lock(const std::string& lockDirectory);
+    // The lock file in the lock directory (a UTF-8 path): "qel-install-DEV-INODE.lock", the
+    // directory's device and inode in hexadecimal. Empty when the directory is not open.
+    std::string LockFilePath(const std::string& lockDirectory) const;
     // The bytes that an unprivileged writer may still use on the directory's file system, and
     // the size of its allocation unit (every file takes a whole number of them).
     BOOL GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const;

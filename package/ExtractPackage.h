@@ -11,15 +11,22 @@
 
 #include "package/PackageEntries.h"
 
-struct tagPackageOutcome {
-    bool bOpened { false };  // the package could be opened as a zip archive
-    bool bFits { true };     // false: the package does not fit the install directory's free space
-    int nCount { -1 };       // entries in the package; -1 when the loop did not get that far
-    int nExtracted { 0 };    // entries written (result 0)
-    int nFailed { 0 };       // entries that gave another result, or an unusable install directory
+// How far the extraction got.
+enum class EPackageStage {
+    NotOpened,          // the package could not be opened as a zip archive
+    DirectoryUnusable,  // the install directory could not be opened or locked
+    DoesNotFit,         // the package does not fit the install directory's free space
+    EntriesTried,       // every entry was tried: nExtracted and nFailed say how it went
+};
 
-    // Installed whole: opened, and no entry failed.
-    bool Whole() const { return bOpened && nFailed == 0; }
+struct tagPackageOutcome {
+    EPackageStage eStage { EPackageStage::NotOpened };
+    int nCount { -1 };     // entries in the package; -1 before EntriesTried
+    int nExtracted { 0 };  // entries written (EPackageResult::Ok)
+    int nFailed { 0 };     // entries that gave another result
+
+    // Installed whole: every entry tried, and none failed.
+    bool Whole() const { return eStage == EPackageStage::EntriesTried && nFailed == 0; }
     // Nothing of the package reached the install directory.
     bool NothingWritten() const { return nExtracted == 0; }
 };

@@ -1,4 +1,4 @@
-#include "install/PackageInstall.h"
+#include "package/ExtractPackage.h"
 
 #include "package/InstallThreads.h"
 #include "package/Package.h"
@@ -23,26 +23,27 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
     tagPackageOutcome outcome;
     CPackageHolder package(OpenPackage(pszPackagePath));
     if (package.Get() == nullptr) return outcome;
-    outcome.bOpened = true;
-    tagPackageItem PackageItem {};
     // The lock keeps a second installation into the directory waiting until this one ends; a
     // package that cannot fit fails before anything is written.
-    if (SetPackageBaseDir(package.Get(), pszInstallDir) != PKG_OK || LockPackageBaseDir(package.Get()) != PKG_OK) {
-        outcome.nFailed = 1;
+    if (SetPackageBaseDir(package.Get(), pszInstallDir) != EPackageResult::Ok ||
+        LockPackageBaseDir(package.Get()) != EPackageResult::Ok) {
+        outcome.eStage = EPackageStage::DirectoryUnusable;
         return outcome;
     }
     // Each thread has one entry at a time written aside while the file it replaces still
     // stands: where the free space is short, fewer threads, so that what fits one fits all.
     int nThreads = 0;
-    outcome.bFits = FitPackageSpace(package.Get(), qel::package::InstallThreads(), &nThreads) == PKG_OK;
-    if (!outcome.bFits || GetPackageItem(package.Get(), -1, &PackageItem) != PKG_OK) {
-        outcome.nFailed = 1;
+    if (FitPackageSpace(package.Get(), qel::package::InstallThreads(), &nThreads) != EPackageResult::Ok) {
+        outcome.eStage = EPackageStage::DoesNotFit;
         return outcome;
     }
-    outcome.nCount = PackageItem.nIndex;
+    tagPackageItem count {};
+    GetPackageItem(package.Get(), -1, &count);  // an open package always answers its count
+    outcome.eStage = EPackageStage::EntriesTried;
+    outcome.nCount = count.nIndex;
     if (pListener != nullptr && pListener->OnCount) pListener->OnCount(outcome.nCount);
     ExtractPackageEntries(package.Get(), nThreads, [&](const tagPackageEntryResult& result) {
-        if (result.nExtractCode == PKG_OK) {
+        if (result.nExtractCode == EPackageResult::Ok) {
             ++outcome.nExtracted;
         } else {
             ++outcome.nFailed;

@@ -1,0 +1,2 @@
+// core may not see the registry, which stands on it.
+#include "win32/registry.h"

@@ -1,0 +1,2 @@
+// Of transfer/ the installation sees the status snapshot alone, never the worker.
+#include "transfer/DownLoadThread.h"

@@ -1,0 +1,2 @@
+// The installation stands below the service.
+#include "service/ArrayTemplate.h"

@@ -1,0 +1,2 @@
+// A host sees the public interface and shared/, never the installation.
+#include "install/ConcludeDownLoad.h"

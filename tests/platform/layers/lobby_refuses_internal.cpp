@@ -1,0 +1,2 @@
+// internal/ is the module's own: a host never sees it.
+#include "internal/LiveObjects.h"

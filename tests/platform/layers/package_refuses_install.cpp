@@ -1,0 +1,2 @@
+// The package layer uses nothing of the module.
+#include "install/ConcludeDownLoad.h"

@@ -1,0 +1,2 @@
+// The package layer uses nothing of the module, not even the worker's status.
+#include "transfer/DownLoadStatus.h"

@@ -1,0 +1,2 @@
+// The worker uses nothing of the module but the request record, the rules and internal/.
+#include "package/Package.h"
