@@ -1,10 +1,12 @@
 // The game package branch: the package is extracted into the lobby's install directory
 // (registry value Path), the slot released, the lobby's main window told with
 // WM_DOWNLOAD_FINISH and the sink with MissionResult_Installed. Only a package installed
-// whole is announced.
+// whole is announced, and only the file the transfer downloaded is installed: it is opened
+// once and read through that handle.
 #include "afx/winthread.h"
 #include "install/InstallBranches.h"
 #include "install/LobbyPaths.h"
+#include "install/SameFile.h"
 #include "interface/IDownLoadService.h"
 #include "package/ExtractPackage.h"
 
@@ -17,18 +19,21 @@ void PostDownLoadFinish(WORD wKindID) {
     PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
 }
 
-bool InstallPackage(const char* pszTargetFile) {
+bool InstallPackage(const tagDownLoadedFile& DownLoadedFile, const char** ppszCause) {
     char szInstallDir[MAX_PATH] = {};
     if (!ReadInstallDir(szInstallDir)) return false;
-    return ExtractPackage(pszTargetFile, szInstallDir).Whole();
+    HANDLE hPackage = OpenDownLoadedFile(DownLoadedFile.pszPath, DownLoadedFile.pIdentity, ppszCause);
+    if (hPackage == INVALID_HANDLE_VALUE) return false;
+    return ExtractPackageFile(hPackage, szInstallDir).Whole();
 }
 }  // namespace
 
 void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
-                        const char* pszTargetFile) {
+                        const tagDownLoadedFile& DownLoadedFile) {
     WORD wKindID = pDownLoadRequest->wKindID;
-    if (pszTargetFile == nullptr || !InstallPackage(pszTargetFile)) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+    const char* pszCause = nullptr;
+    if (!InstallPackage(DownLoadedFile, &pszCause)) {
+        FailInstallation(InstallWindow, pDownLoadRequest, pszCause);
         return;
     }
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);

@@ -1,23 +1,27 @@
 // The lobby installer branch: "vevi.exe" in the lobby's "Download" directory is started and
 // the process ends, so that the installer can replace the lobby. It runs only when it is the
 // file this transfer has just produced: any other file there, such as one that a game package
-// carried into the directory, is never run. The request carries no checksum to check it
-// against.
+// carried into the directory, is never run. It is opened once, checked on that handle and
+// started from it, so nothing put at the name after the check runs. The request carries no
+// checksum to check it against.
 #include <cstdlib>
 
 #include "install/InstallBranches.h"
 #include "install/LobbyPaths.h"
 #include "install/SameFile.h"
+#include "win32/files.h"
 #include "win32/shell.h"
 #include "win32/windows.h"
 
 namespace {
-bool StartInstaller(const char* pszTargetFile) {
+bool StartInstaller(const tagDownLoadedFile& DownLoadedFile, const char** ppszCause) {
     char szInstallDir[MAX_PATH] = {};
     char szInstaller[MAX_PATH] = {};
     if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe")) return false;
-    if (pszTargetFile == nullptr || !IsSameFile(szInstaller, pszTargetFile)) return false;
-    HINSTANCE hResult = ShellExecuteA(nullptr, "open", szInstaller, nullptr, nullptr, SW_SHOWDEFAULT);
+    HANDLE hInstaller = OpenDownLoadedFile(szInstaller, DownLoadedFile.pIdentity, ppszCause);
+    if (hInstaller == INVALID_HANDLE_VALUE) return false;
+    HINSTANCE hResult = qel::ShellExecuteHandleA(hInstaller, szInstaller, nullptr, nullptr);
+    CloseHandle(hInstaller);
     return reinterpret_cast<INT_PTR>(hResult) > 32;
 }
 }  // namespace
@@ -25,9 +29,10 @@ bool StartInstaller(const char* pszTargetFile) {
 // An installer that is missing, is not the one just downloaded, or cannot be started would end
 // the lobby for nothing: the installation fails and the process goes on.
 void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
-                       const char* pszTargetFile) {
-    if (!StartInstaller(pszTargetFile)) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+                       const tagDownLoadedFile& DownLoadedFile) {
+    const char* pszCause = nullptr;
+    if (!StartInstaller(DownLoadedFile, &pszCause)) {
+        FailInstallation(InstallWindow, pDownLoadRequest, pszCause);
         return;
     }
     PostQuitMessage(-1);

@@ -16,12 +16,11 @@ public:
 private:
     HPACKAGE m_hPackage;
 };
-}  // namespace
 
-tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
-                                 const tagPackageListener* pListener) {
+
+tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const char* pszInstallDir, const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
-    CPackageHolder package(OpenPackage(pszPackagePath));
+    CPackageHolder package(hPackage);
     if (package.Get() == nullptr) return outcome;
     // The lock keeps a second installation into the directory waiting until this one ends; a
     // package that cannot fit fails before anything is written.
@@ -51,4 +50,15 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
         if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
     });
     return outcome;
+}
+}  // namespace
+
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
+                                 const tagPackageListener* pListener) {
+    return ExtractOpenPackage(OpenPackage(pszPackagePath), pszInstallDir, pListener);
+}
+
+tagPackageOutcome ExtractPackageFile(HANDLE hPackageFile, const char* pszInstallDir,
+                                     const tagPackageListener* pListener) {
+    return ExtractOpenPackage(OpenPackageFile(hPackageFile), pszInstallDir, pListener);
 }

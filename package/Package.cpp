@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstring>
 
+#include "package/ArchiveStart.h"
 #include "package/EmptyArchive.h"
+#include "package/LittleEndian.h"
 #include "package/EntryOverlap.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
@@ -35,10 +37,35 @@ void TakeCurrentDirectory(CPackage& package) {
     TakeBaseDir(package, current);
 }
 
-int CountEntries(unzFile archive) {
-    unz_global_info64 info {};
-    if (unzGetGlobalInfo64(archive, &info) != UNZ_OK) return 0;
-    return info.number_entry > static_cast<ZPOS64_T>(INT_MAX) ? INT_MAX : static_cast<int>(info.number_entry);
+// The entries the walk found; a walk cut short adds one entry past them, which fails as
+// damaged, so that a package whose directory lacks records never installs as whole.
+int CountEntries(const qel::package::DirectoryWalk& walk) {
+    uint64_t count = walk.nRecords + (walk.bCutShort ? 1 : 0);
+    return count > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+// Whether minizip's first record lies where the start shift puts it: the layer's own reads of
+// headers then find what minizip finds.
+bool ShiftAgrees(unzFile archive, qel::package::PackageStream& stream, uint64_t shift) {
+    constexpr uint32_t kCentralSignature = 0x02014b50u;
+    if (unzGoToFirstFile(archive) != UNZ_OK) return true;
+    char signature[4];
+    ZPOS64_T central = unzGetOffset64(archive);
+    return central != 0 && stream.ReadAt(central + shift, signature, sizeof(signature)) == sizeof(signature) &&
+           qel::package::Little32(std::string_view(signature, sizeof(signature)), 0) == kCentralSignature;
+}
+
+// Refuses, before anything is written, an archive whose start cannot be placed as minizip
+// places it or whose entries share their bytes; otherwise counts its entries.
+bool CheckStructure(CPackage& package, qel::package::PackageStream& stream) {
+    qel::package::ArchiveStart start;
+    if (!qel::package::ReadArchiveStart(stream, start) || !ShiftAgrees(package.m_archive, stream, start.nShift))
+        return false;
+    package.m_nStartShift = start.nShift;
+    qel::package::DirectoryWalk walk;
+    if (qel::package::EntriesOverlap(package.m_archive, stream, start, walk)) return false;
+    package.m_nEntryCount = CountEntries(walk);
+    return true;
 }
 
 void ResetItem(tagPackageItem& item) {
@@ -50,13 +77,26 @@ void ResetItem(tagPackageItem& item) {
 
 HPACKAGE OpenPackage(const char* pszFileName) {
     if (pszFileName == nullptr) return nullptr;
-    auto package = std::make_unique<CPackage>();
-    TakeCurrentDirectory(*package);
     HANDLE file = CreateFileA(pszFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return OpenPackageFile(file);
+}
+
+HPACKAGE OpenPackageFile(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) return nullptr;
+    // The handle is the package's from the call on: closed here until the stream holds it.
+    std::unique_ptr<CPackage> package;
+    qel::package::PackageStream* stream = nullptr;
+    try {
+        package = std::make_unique<CPackage>();
+        stream = new qel::package::PackageStream(file);
+    } catch (...) {
+        CloseHandle(file);
+        throw;
+    }
+    TakeCurrentDirectory(*package);
     // From here on minizip owns the stream: it closes it itself when the archive is not valid.
-    auto* stream = new qel::package::PackageStream(file);
     zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
     package->m_pStream = stream;
     // Asked before minizip takes the stream: it closes the stream when it refuses the archive.
@@ -66,12 +106,10 @@ HPACKAGE OpenPackage(const char* pszFileName) {
         package->m_pStream = nullptr;
         return empty ? package.release() : nullptr;
     }
-    // Entries that share their bytes are a damaged archive: it is refused before anything is written.
-    if (qel::package::EntriesOverlap(package->m_archive, *stream)) {
+    if (!CheckStructure(*package, *stream)) {
         unzClose(package->m_archive);
         return nullptr;
     }
-    package->m_nEntryCount = CountEntries(package->m_archive);
     package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;
     return package.release();
 }

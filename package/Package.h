@@ -26,6 +26,9 @@ struct CPackage;
 typedef CPackage* HPACKAGE;
 
 HPACKAGE OpenPackage(const char* pszFileName);
+// The same for a file the caller has opened for reading (and checked): the package reads only
+// through that handle, which it owns from here on, also when it answers null.
+HPACKAGE OpenPackageFile(HANDLE hFile);
 EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
 // Takes the base directory for this package alone: opens it (creating it when it is missing),
 // waits until no other extraction of any process holds it, and clears away the temporary

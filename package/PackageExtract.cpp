@@ -16,9 +16,8 @@ namespace qel::package {
 namespace {
 bool FitsPath(const std::string& path) { return path.size() < MAX_PATH; }
 
-// Names taken by something else are stepped over; the counter is the package's, so entries
-// written at once never pick the same name.
-constexpr unsigned kNameAttempts = 0x10000;
+// A random name taken by something else is stepped over; so many taken in a row is no chance.
+constexpr unsigned kNameAttempts = 64;
 
 class TempFile {
 public:
@@ -31,7 +30,7 @@ public:
     // never replacing anything.
     bool Create(CPackage& package, const std::string& directory, DWORD attributes) {
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-            std::string path = directory + TemporaryName(package.m_nTempCounter++);
+            std::string path = directory + TemporaryName();
             if (!FitsPath(package.m_strBaseDir + path)) return false;
             m_hFile = m_base.CreateNewFile(path.c_str(), attributes);
             if (m_hFile != INVALID_HANDLE_VALUE) {
@@ -98,6 +97,18 @@ bool TargetReplaceable(const qel::BaseDirectory& base, const std::string& target
     return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
+// Whether the target could be written, looked at without making anything: each directory on
+// its way is one or is missing (anything else there, a link too, fails the walk), and the
+// target is replaceable.
+bool TargetCouldBeMade(const qel::BaseDirectory& base, const std::string& target) {
+    for (size_t length : DirectoryPrefixLengths(target.substr(0, DirectoryPartLength(target)))) {
+        DWORD attributes = base.GetAttributes(target.substr(0, length).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+    }
+    return TargetReplaceable(base, target);
+}
+
 // Whether an existing read-only target holds the entry already (same size and CRC-32): it is
 // left as it is and counts as extracted, so that a package with a read-only file can be
 // installed again.
@@ -123,19 +134,32 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, EntryCopier& copier, const std:
     return same && crc == facts.nCrc;
 }
 
-EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
-                           const EntryFacts& facts) {
+// Why the entry's data cannot be read at all, or Ok when it can.
+EPackageResult DataUnreadable(const EntryFacts& facts) {
     if (facts.bEncrypted) return EPackageResult::Encrypted;
     if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return EPackageResult::InflateFailed;
+    return EPackageResult::Ok;
+}
+
+// An entry whose data cannot be read fails as one whose copy failed: the refusal of its
+// target, where there is one, is the answer that counts.
+EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
+                           const EntryFacts& facts) {
     size_t directoryLength = DirectoryPartLength(name);
     if (directoryLength == name.size()) return EPackageResult::FileFailed;
     // The names written aside are kept for the extraction, which clears them away as its own.
     if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return EPackageResult::FileFailed;
     std::string directory = name.substr(0, directoryLength);
     if (!FitsPath(package.m_strBaseDir + name)) return EPackageResult::FileFailed;
-    if (!CreatePackageDirectories(package, directory)) return EPackageResult::FileFailed;
+    if (!OpenPackageBase(package)) return EPackageResult::FileFailed;
+    if (EPackageResult unreadable = DataUnreadable(facts); unreadable != EPackageResult::Ok)
+        return TargetCouldBeMade(package.m_BaseDir, name) ? unreadable : EPackageResult::FileFailed;
     TempFile temp(package.m_BaseDir);
-    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY))
+    DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // Mostly the entry's directories are there already: they are made, and the file tried
+    // again, only when it cannot be created at first.
+    if (!temp.Create(package, directory, attributes) &&
+        (!CreatePackageDirectories(package, directory) || !temp.Create(package, directory, attributes)))
         return EPackageResult::FileFailed;
     EPackageResult rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
     if (rc == EPackageResult::Ok && facts.dwExecuteBits != 0 &&

@@ -10,6 +10,11 @@
 // announced length exceeds the save directory's free space fails the first step too. The
 // worker moves or deletes its ".DTM" only while it still holds it.
 //
+// When the body has ended, the file is flushed and its writing handle closed (a failure of
+// either fails the transfer, the old target untouched), and it is moved over the target only
+// while the ".DTM" name still reaches the file the worker holds. m_TargetIdentity then says
+// which file that is, so that the installation acts on it and on nothing put at the name since.
+//
 // A transfer that breaks after its first response tries again as QEL_HTTP_RETRIES allows
 // (DownLoadRetry.h): it asks for the rest of a provably unchanged file and appends it, or
 // starts the ".DTM" over from a response that carries the whole file (ResumeValidator.h). The
@@ -18,8 +23,9 @@
 //
 // The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
 // unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
-// TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
-// snapshot has said DownLoadStatus_Finished. One worker serves one request once.
+// TerminateThread(INFINITE) followed by CloseDownLoad, or by destroying it, which stops a
+// running thread first. It reads m_szTargetFile and m_TargetIdentity only after a snapshot has
+// said DownLoadStatus_Finished. One worker serves one request once.
 #pragma once
 
 #include "afx/file.h"
@@ -35,7 +41,8 @@
 class CDownLoadThread : public CServiceThread {
 public:
     CDownLoadThread();
-    virtual ~CDownLoadThread();
+    // Stops a running thread, then closes the download: safe at any moment of a transfer.
+    ~CDownLoadThread() override;
 
     // Starts the transfer on its thread. A thread that cannot be started fails the transfer
     // at once (DownLoadResult_ConnectFailed): its owner sees it as it sees any failure.
@@ -48,9 +55,27 @@ public:
     // thread only after the worker's thread has ended.
     void CloseDownLoad();
 
+    tagDownLoadRequest* m_pDownLoadRequest { nullptr };  // the owner's copy, not owned
+    char m_szTargetFile[MAX_PATH] {};                    // set when the body has ended
+    tagFileIdentity m_TargetIdentity {};                 // the file moved there
+
 protected:
     bool OnThreadConcludeEvent() override;
     bool OnThreadRunEvent() override;
+
+    bool m_bConnected { false };
+    char m_szTempFile[MAX_PATH] {};  // set once the worker holds that file
+    CThreadLock m_ThreadLock;
+    int32_t m_nStatus { DownLoadStatus_Idle };
+    enDownLoadResult m_DownLoadResult { DownLoadResult_None };
+    // 64-bit so that a file of 4 GiB or more is counted whole.
+    ULONGLONG m_qwReceived { 0 };
+    ULONGLONG m_qwTotalSize { 0 };
+    CFile m_TempFile;
+    CHttpFile* m_pHttpFile { nullptr };
+    CInternetSession m_InternetSession;
+    CDownLoadRetry m_DownLoadRetry;
+    CResumeValidator m_ResumeValidator;
 
 private:
     void ConnectServer();
@@ -61,6 +86,9 @@ private:
     void CheckFreeSpace();
     void CheckResponseStatus();
     void CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount);
+    void CloseWrittenFile();
+    void MoveTempFileIntoPlace();
+    bool TempNameReachesHeldFile();
     bool FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix);
     void PublishReceived(UINT uReadCount);
     void PublishStatus(enDownLoadStatus nStatus);
@@ -74,29 +102,4 @@ private:
     bool TryToResume();
     void StartOverFromResponse();
     void PublishRestart(ULONGLONG qwTotalSize);
-
-protected:
-    bool m_bConnected { false };
-
-public:
-    tagDownLoadRequest* m_pDownLoadRequest { nullptr };  // the owner's copy, not owned
-
-protected:
-    char m_szTempFile[MAX_PATH] {};  // set once the worker holds that file
-
-public:
-    char m_szTargetFile[MAX_PATH] {};  // set when the body has ended
-
-protected:
-    CThreadLock m_ThreadLock;
-    int32_t m_nStatus { DownLoadStatus_Idle };
-    enDownLoadResult m_DownLoadResult { DownLoadResult_None };
-    // 64-bit so that a file of 4 GiB or more is counted whole.
-    ULONGLONG m_qwReceived { 0 };
-    ULONGLONG m_qwTotalSize { 0 };
-    CFile m_TempFile;
-    CHttpFile* m_pHttpFile { nullptr };
-    CInternetSession m_InternetSession;
-    CDownLoadRetry m_DownLoadRetry;
-    CResumeValidator m_ResumeValidator;
 };
