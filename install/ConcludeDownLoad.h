@@ -12,6 +12,7 @@
 #include "install/InstallWindow.h"
 #include "interface/DownLoadRequest.h"
 #include "transfer/DownLoadStatus.h"
+#include "transfer/FileIdentity.h"
 
 // What the worker says of the file it made; both are read only for a finished transfer.
 struct tagDownLoadedFile {

@@ -5,7 +5,7 @@
 // handle, so a file put at the name, before or after the check, is never acted on. UI thread.
 #pragma once
 
-#include "transfer/DownLoadStatus.h"
+#include "transfer/FileIdentity.h"
 #include "win32/types.h"
 
 // The handle (read-only, shared for reading), or INVALID_HANDLE_VALUE. *ppszCause says why

@@ -137,7 +137,7 @@ int RunDownload(DownloadOptions& options) {
     int signal = 0;
     if (watch.Running()) {
         CProgressLine progress;
-        CTransferMeter meter(DownloadTargetPath(request) + ".DTM");
+        CTransferMeter meter(DownloadTargetPath(request, qel::request::kTemporarySuffix));
         auto progressText = [&] {
             std::string text = watch.ProgressText(view);
             return view.SlotBusy(watch.Slot()) ? text + meter.Figures(view.SlotPercent(watch.Slot())) : text;

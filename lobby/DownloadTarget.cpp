@@ -1,6 +1,7 @@
 #include "lobby/DownloadTarget.h"
 
 #include "lobby/Usage.h"
+#include "shared/RequestRules.h"
 #include "win32/paths.h"
 
 namespace lobby {
@@ -11,11 +12,13 @@ void CheckPackageName(const std::string& name) {
                          "\" must be a file name: not empty, without \"/\" or \"\\\", and not \".\" or \"..\"");
 }
 
-std::string DownloadTargetPath(const tagDownLoadRequest& request) {
-    // As the worker composes it: save path, "\", package name.
-    std::string win32Path = std::string(request.szSavePath) + "\\" + request.szPackageFile;
+std::string DownloadTargetPath(const tagDownLoadRequest& request, const char* pszSuffix) {
+    char szWin32Path[MAX_PATH];
     std::string posixPath;
-    return qel::MapPath(win32Path.c_str(), posixPath) ? posixPath : std::string();
+    if (!qel::request::ComposeSavePath(szWin32Path, request.szSavePath, request.szPackageFile, pszSuffix)) {
+        return {};
+    }
+    return qel::MapPath(szWin32Path, posixPath) ? posixPath : std::string();
 }
 
 }  // namespace lobby

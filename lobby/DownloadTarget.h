@@ -14,8 +14,9 @@ namespace lobby {
 // UsageError when the --package value (UTF-8) is not a plain file name.
 void CheckPackageName(const std::string& name);
 
-// The POSIX path of the file the module downloads the request into; empty when the platform
-// cannot map it.
-std::string DownloadTargetPath(const tagDownLoadRequest& request);
+// The POSIX path of the file the module downloads the request into, with pszSuffix after it
+// (the temporary file's suffix, or none), as the worker composes it; empty when it is too long
+// or the platform cannot map it.
+std::string DownloadTargetPath(const tagDownLoadRequest& request, const char* pszSuffix = "");
 
 }  // namespace lobby

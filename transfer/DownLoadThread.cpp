@@ -114,8 +114,12 @@ bool CDownLoadThread::TransferData() {
     try {
         uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
     } catch (CInternetException* pException) {
-        ResumeAfter(pException);
-        return true;
+        if (m_qwReceived < m_qwTotalSize) {
+            ResumeAfter(pException);
+            return true;
+        }
+        // Every announced byte is stored: the body has ended, whatever broke after it.
+        pException->Delete();
     }
     if (uReadCount > 0) {
         m_TempFile.Write(cbBuffer, uReadCount);

@@ -35,6 +35,7 @@
 #include "threads/thread_lock.h"
 #include "transfer/DownLoadRetry.h"
 #include "transfer/DownLoadStatus.h"
+#include "transfer/FileIdentity.h"
 #include "transfer/ResumeValidator.h"
 #include "win32/types.h"
 

@@ -1,5 +1,7 @@
 #include "transfer/ResumeValidator.h"
 
+#include "transfer/HttpDate.h"
+
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -43,6 +45,14 @@ std::optional<ULONGLONG> Number(std::string_view text) {
     return qwNumber;
 }
 
+// A date validates only when the response was sent at least a second after it: a file changed
+// twice within that second would carry the same date in both versions.
+bool IsStrongDate(const std::string& strLastModified, const std::string& strDate) {
+    auto modified = ParseHttpDate(strLastModified);
+    auto sent = ParseHttpDate(strDate);
+    return modified && sent && *sent - *modified >= 1;
+}
+
 bool SameWhereSent(const std::string& strSent, const std::string& strFirst) {
     return strSent.empty() || strSent == strFirst;
 }
@@ -79,7 +89,8 @@ void CResumeValidator::ReadFirstResponse(const CHttpFile& HttpFile, ULONGLONG qw
     m_strValidator.clear();
     if (IsPlainLine(m_strETag) && IsStrongETag(m_strETag)) {
         m_strValidator = m_strETag;
-    } else if (IsPlainLine(m_strLastModified)) {
+    } else if (IsPlainLine(m_strLastModified) &&
+               IsStrongDate(m_strLastModified, HeaderText(HttpFile, HTTP_QUERY_CUSTOM, "Date"))) {
         m_strValidator = m_strLastModified;
     }
 }

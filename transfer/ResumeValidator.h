@@ -1,7 +1,7 @@
 // Whether a later response continues the file that the first response began. The first
-// response's strong ETag, else its Last-Modified, is the validator: a retry asks for the rest
-// from offset K with "Range: bytes=K-" and "If-Range: <validator>". Its answer is appended
-// only when it is a 206 whose Content-Range starts at K and names the same total length, and
+// response's strong ETag, else its Last-Modified where its Date is a second or more later, is
+// the validator: a retry asks for the rest from offset K with "Range: bytes=K-" and
+// "If-Range: <validator>". Its answer is appended only when it is a 206 whose Content-Range starts at K and names the same total length, and
 // whose validators, where it sends them, are the first response's. A 200 carries the whole
 // file (the server ignored the range, or the file changed): the transfer starts over from it.
 // A first response without a validator, or with a weak ETag only, is never resumed: every

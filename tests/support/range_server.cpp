@@ -157,6 +157,7 @@ SeenRequest RangeServer::State::Reply(int fd, const RangeAnswer& answer, const s
         if (answer.ranges) head += "Accept-Ranges: bytes\r\n";
         if (!answer.etag.empty()) head += "ETag: " + answer.etag + "\r\n";
         if (!answer.lastModified.empty()) head += "Last-Modified: " + answer.lastModified + "\r\n";
+        if (!answer.date.empty()) head += "Date: " + answer.date + "\r\n";
         head += "Content-Type: application/octet-stream\r\n";
     }
     head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";

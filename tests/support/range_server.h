@@ -19,6 +19,7 @@ struct RangeAnswer {
     std::string body;
     std::string etag;          // sent as ETag when not empty
     std::string lastModified;  // sent as Last-Modified when not empty
+    std::string date;          // sent as Date when not empty
     bool ranges { true };      // honours Range; false: always the whole file as a 200
     bool ifRangeIgnored { false };  // true: a range is answered whatever If-Range says
     bool wholeBodyAs206 { false };  // true: a 206 carries the whole file, not the rest

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr uint64_t MiB = 1ull << 20;
 const std::string kETag = "\"v1-3145728\"";
 const std::string kDate = "Sun, 03 Jan 2027 12:00:00 GMT";
+// When the server sent its answers: kDate then validates, a second before it.
+const std::string kSentLater = "Sun, 03 Jan 2027 12:00:01 GMT";
 
 std::string Version(uint64_t seed, uint64_t size) { return PatternBytes(seed * 7919, size); }
 
@@ -30,11 +32,13 @@ std::string FileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-RangeAnswer Answer(std::string body, std::string etag = kETag, std::string lastModified = "") {
+RangeAnswer Answer(std::string body, std::string etag = kETag, std::string lastModified = "",
+                   std::string date = kSentLater) {
     RangeAnswer answer;
     answer.body = std::move(body);
     answer.etag = std::move(etag);
     answer.lastModified = std::move(lastModified);
+    answer.date = std::move(date);
     return answer;
 }
 
@@ -151,21 +155,27 @@ TEST_F(DownLoadResume, WhatTheFirstResponseValidatesDecidesBetweenAppendingAndSt
         const char* name;
         std::string etag;
         std::string lastModified;
+        std::string date;  // the responses' Date
         bool ranges;
         std::string ifRange;  // what the retry must send; empty: no Range at all
         int status;           // the retry's answer
     } cases[] = {
-        {"strong ETag", kETag, kDate, true, kETag, 206},
-        {"date only", "", kDate, true, kDate, 206},
-        {"weak ETag and a date", "W/\"v1\"", kDate, true, kDate, 206},
-        {"weak ETag only", "W/\"v1\"", "", true, "", 200},
-        {"no validator", "", "", true, "", 200},
-        {"no range support", kETag, "", false, kETag, 200},
+        {"strong ETag", kETag, kDate, kDate, true, kETag, 206},
+        {"date only", "", kDate, kSentLater, true, kDate, 206},
+        {"weak ETag and a date", "W/\"v1\"", kDate, kSentLater, true, kDate, 206},
+        // Sent within the second the file changed: another change may share that date.
+        {"date of the same second", "", kDate, kDate, true, "", 200},
+        {"date without the response's", "", kDate, "", true, "", 200},
+        {"date after the response's", "", kSentLater, kDate, true, "", 200},
+        {"date in another form", "", "Sunday, 03-Jan-27 12:00:00 GMT", kSentLater, true, "", 200},
+        {"weak ETag only", "W/\"v1\"", "", kSentLater, true, "", 200},
+        {"no validator", "", "", kSentLater, true, "", 200},
+        {"no range support", kETag, "", kSentLater, false, kETag, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string("/validators/") + std::to_string(&c - cases);
-        RangeAnswer answer = Answer(body, c.etag, c.lastModified);
+        RangeAnswer answer = Answer(body, c.etag, c.lastModified, c.date);
         answer.ranges = c.ranges;
         m_range.Serve(path, {Cut(answer, 1 * MiB), answer});
         ExpectInstalledWhole(RunWithRetries(path, 3), body);
