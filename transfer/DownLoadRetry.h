@@ -7,6 +7,8 @@
 // thread (a cancel, the window's close) ends the wait at once. One worker thread.
 #pragma once
 
+#include <atomic>
+
 #include "win32/types.h"
 
 struct tagRetryPolicy {
@@ -26,6 +28,12 @@ tagRetryPolicy RetryPolicyFromText(const char* pszRetries);
 class CDownLoadRetry {
 public:
     explicit CDownLoadRetry(const tagRetryPolicy& Policy = LoadedRetryPolicy()) : m_Policy(Policy) {}
+    CDownLoadRetry(const CDownLoadRetry& Other) : m_Policy(Other.m_Policy), m_uTriesMade(Other.TriesMade()) {}
+    CDownLoadRetry& operator=(const CDownLoadRetry& Other) {
+        m_Policy = Other.m_Policy;
+        m_uTriesMade = Other.TriesMade();
+        return *this;
+    }
 
     // Whether an internet error (a WinINet code) is one that a new request can mend.
     static bool IsRetryableError(DWORD dwError);
@@ -40,5 +48,6 @@ private:
     DWORD NextWaitMs() const;
 
     tagRetryPolicy m_Policy;
-    UINT m_uTriesMade { 0 };
+    // Counted before each wait; another thread may read it to see the worker reach its wait.
+    std::atomic<UINT> m_uTriesMade { 0 };
 };

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -27,7 +28,7 @@ class PackageTargetsTest : public PackageTest {
 protected:
     // The installation's loop on the threads, the extract codes in the archive's order. Past the
     // watchdog the test fails, and unstick (if given) frees what the loop waits on, again and
-    // again for a minute.
+    // again for a minute; a loop still stuck then ends the test program.
     std::vector<EPackageResult> ExtractOn(int threads, const std::function<void()>& unstick = {}) {
         HPACKAGE package = OpenPackage(m_package.c_str());
         EXPECT_NE(package, nullptr);
@@ -43,6 +44,12 @@ protected:
             for (int tries = 0; unstick && tries < 600; ++tries) {
                 unstick();
                 if (running.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
+            }
+            if (running.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                // Stuck for good: waiting on it would hold the test program until ctest's timeout.
+                std::fprintf(stderr, "the extraction stays stuck: the test program ends here\n");
+                std::fflush(nullptr);
+                std::_Exit(1);
             }
         }
         running.get();

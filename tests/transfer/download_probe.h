@@ -28,6 +28,8 @@ public:
     void SetCounters(int32_t nStatus, ULONGLONG qwReceived, ULONGLONG qwTotalSize);
     // Lets the worker try again uRetries times, waiting dwFirstWaitMs before the first retry.
     void SetRetries(UINT uRetries, DWORD dwFirstWaitMs = 20);
+    // Retries begun: each is counted right before the wait that precedes it.
+    UINT TriesMade() const { return m_DownLoadRetry.TriesMade(); }
 
 protected:
     bool OnThreadRunEvent() override;

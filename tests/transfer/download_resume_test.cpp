@@ -299,9 +299,9 @@ TEST_F(DownLoadResume, ACancelWhileWaitingToRetryStopsAtOnceAndDeletesTheTempora
         auto seen = m_range.Seen("/wait");
         return seen.size() == 1 && seen[0].status != 0;
     }));
-    // Once the cut has reached the worker, it waits a minute before its retry.
-    ASSERT_TRUE(WaitUntil([&] { return FileSizeOrMinusOne(Temp()) >= static_cast<long long>(MiB - 8192); }));
-    ASSERT_TRUE(WaitUntil([&] { return Snapshot(thread).wProgress >= 32; }));
+    // The worker counts its first retry and then waits a minute before it.
+    ASSERT_TRUE(WaitUntil([&] { return thread.TriesMade() == 1; })) << "the worker never reached its wait";
+    EXPECT_GE(FileSizeOrMinusOne(Temp()), static_cast<long long>(MiB - 8192));
     auto started = std::chrono::steady_clock::now();
     auto cancelled = std::async(std::launch::async, [&] {
         thread.TerminateThread(INFINITE);
