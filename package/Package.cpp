@@ -12,6 +12,7 @@
 #include "package/PackageStream.h"
 #include "win32/files.h"
 #include "win32/paths.h"
+#include "win32/regular_file.h"
 
 namespace {
 using qel::package::EndsWithSeparator;
@@ -77,8 +78,8 @@ void ResetItem(tagPackageItem& item) {
 
 HPACKAGE OpenPackage(const char* pszFileName) {
     if (pszFileName == nullptr) return nullptr;
-    HANDLE file = CreateFileA(pszFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A regular file only: a FIFO or a device at the name is refused, never waited on.
+    HANDLE file = qel::OpenRegularFileA(pszFileName, FILE_SHARE_READ);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     return OpenPackageFile(file);
 }

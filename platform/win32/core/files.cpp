@@ -112,8 +112,12 @@ bool OpenForDisposition(const std::string& path, DWORD access, DWORD disposition
     if ((WantsWrite(access) || truncates) && IsReadOnly(st)) return qel::FailWith(ERROR_ACCESS_DENIED);
     int flags = base;
     if (truncates && !WantsWrite(access)) flags = (flags & ~O_RDONLY) | O_RDWR;
-    int fd = ::open(path.c_str(), flags);
+    // A FIFO or a device put at the name after the stat is not waited on: a read-only open
+    // returns at once, and blocking reads are restored after it.
+    bool readsOnly = disposition == OPEN_EXISTING && !WantsWrite(access);
+    int fd = ::open(path.c_str(), readsOnly ? flags | O_NONBLOCK | O_NOCTTY : flags);
     if (fd < 0) return FailForPath(errno, path);
+    if (readsOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result.fd = fd;
     result.existed = true;
     return true;
@@ -186,7 +190,6 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     if (!qel::MapPath(lpFileName, path)) return INVALID_HANDLE_VALUE;
     if (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT)
         return qel::OpenNameItself(path, dwDesiredAccess, dwShareMode, dwCreationDisposition);
-    qel::ShareTableLock lock;
     OpenResult opened;
     if (!OpenForDisposition(path, dwDesiredAccess, dwCreationDisposition, opened)) return INVALID_HANDLE_VALUE;
     struct stat st;
@@ -196,6 +199,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         qel::FailWithErrno(err);
         return INVALID_HANDLE_VALUE;
     }
+    // Taken only after the open, which may wait (a FIFO opened for writing): no other open in
+    // the process waits behind it. Nothing is truncated before the share check under the lock.
+    qel::ShareTableLock lock;
     if (!qel::ShareModesAllow(st.st_dev, st.st_ino, dwDesiredAccess, dwShareMode)) {
         ::close(opened.fd);
         qel::FailWith(ERROR_SHARING_VIOLATION);

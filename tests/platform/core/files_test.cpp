@@ -1,7 +1,11 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -276,5 +280,44 @@ TEST(Files, OpenRegularFileRefusesWhatIsNoRegularFile) {
     EXPECT_EQ(std::string(buffer, n), "bytes");
     EXPECT_FALSE(WriteFile(file, "x", 1, &n, nullptr));
     CloseHandle(file);
+}
+// An open that waits (a FIFO opened for writing waits for a reader) holds up no other open in
+// the process; a FIFO opened for reading returns at once.
+TEST(Files, AnOpenThatWaitsHoldsUpNoOtherOpen) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    WriteFileBytes(dir / "file", "bytes");
+    auto waiting = std::async(std::launch::async, [&] {
+        return CreateFileA(fifo.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    });
+    ASSERT_EQ(waiting.wait_for(200ms), std::future_status::timeout) << "the FIFO's writer did not wait";
+    auto other = std::async(std::launch::async, [&] {
+        HANDLE file = CreateFileA((dir / "file").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE reader = CreateFileA(fifo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        bool opened = file != INVALID_HANDLE_VALUE && reader != INVALID_HANDLE_VALUE;
+        CloseHandle(file);
+        return std::make_pair(opened, reader);
+    });
+    bool done = other.wait_for(5s) == std::future_status::ready;
+    if (!done) {
+        // The writer's open still waits: a reader of our own frees it, then both end.
+        int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_TRUE(waiting.wait_for(5s) == std::future_status::ready && other.wait_for(5s) == std::future_status::ready)
+            << "the opens stay stuck";
+        close(reader);
+    }
+    EXPECT_TRUE(done) << "another open waited while a FIFO's open waited";
+    auto [opened, reader] = other.get();
+    EXPECT_TRUE(opened);
+    // The reader's open has freed the writer's.
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready) << "the FIFO's writer still waits";
+    HANDLE writer = waiting.get();
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    CloseHandle(reader);
 }
 }  // namespace
