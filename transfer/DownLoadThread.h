@@ -14,6 +14,9 @@
 // unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
 // TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
 // snapshot has said DownLoadStatus_Finished. One worker serves one request once.
+//
+// A failure keeps its cause (GetDownLoadCause) and is written once to the failure log
+// (internal/RequestFailure.h); a transfer ended by its owner's stop is no failure to report.
 #pragma once
 
 #include "afx/file.h"
@@ -36,6 +39,8 @@ public:
     void GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus);
     // Why the transfer failed (DownLoadResult_None until it has).
     enDownLoadResult GetDownLoadResult();
+    // The failure's step and cause in words; both empty until the transfer has failed.
+    void GetDownLoadCause(tagDownLoadCause& DownLoadCause);
     // Ends the request and removes the temporary file; any number of times. On the owner's
     // thread only after the worker's thread has ended.
     void CloseDownLoad();
@@ -57,6 +62,10 @@ private:
     void PublishReceived(UINT uReadCount);
     void PublishStatus(enDownLoadStatus nStatus);
     void PublishFailure(enDownLoadResult DownLoadResult);
+    // Keeps the first cause noted; later ones are what followed from it.
+    void NoteCause(LPCSTR pszStep, LPCSTR pszFormat, ...) __attribute__((format(printf, 3, 4)));
+    void NoteException(LPCSTR pszStep, CException* pException);
+    void NoteLastError(LPCSTR pszWhat, LPCSTR pszPath);
     void ReleaseHttpFile();
     void ReleaseTempFile();
     WORD GetProgress() const;
@@ -77,6 +86,9 @@ protected:
     CThreadLock m_ThreadLock;
     int32_t m_nStatus { DownLoadStatus_Idle };
     enDownLoadResult m_DownLoadResult { DownLoadResult_None };
+    tagDownLoadCause m_DownLoadCause {};
+    LPCSTR m_pszStep { "connect" };  // the step under way, for a cause that does not say
+    bool m_bCancelled { false };      // the stop was asked for: no failure to report
     // 64-bit so that a file of 4 GiB or more is counted whole.
     ULONGLONG m_qwReceived { 0 };
     ULONGLONG m_qwTotalSize { 0 };

@@ -61,6 +61,7 @@ void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError) {
 CHttpFile::CHttpFile(std::unique_ptr<qel::HttpTransfer> transfer, const char* pstrURL, DWORD_PTR dwContext)
     : m_pTransfer(std::move(transfer)), m_strURL(pstrURL), m_dwContext(dwContext) {
     m_nStatusCode = m_pTransfer->StatusCode();
+    m_strStatusText = m_pTransfer->ReasonPhrase().c_str();
     if (auto length = m_pTransfer->ContentLength()) {
         m_bHasLength = true;
         m_qwContentLength = *length;
@@ -147,6 +148,11 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, ULONGLONG& qwResult, LPDWORD lpdwIn
 }
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& strResult, LPDWORD lpdwIndex) const {
+    if ((dwInfoLevel & HTTP_QUERY_HEADER_MASK) == HTTP_QUERY_STATUS_TEXT) {
+        if (m_nStatusCode == 0) return qel::FailWith(ERROR_HTTP_HEADER_NOT_FOUND);
+        strResult = m_strStatusText;
+        return TRUE;
+    }
     char text[24];
     DWORD length = sizeof(text);
     if (!QueryInfo(dwInfoLevel & ~(HTTP_QUERY_FLAG_NUMBER | HTTP_QUERY_FLAG_NUMBER64), text, &length, lpdwIndex)) {

@@ -5,6 +5,7 @@
 # that confines what is written below it.
 target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failure_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936_user_areas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crt.cpp

@@ -39,6 +39,7 @@
 
 #define HTTP_QUERY_CONTENT_LENGTH 5u
 #define HTTP_QUERY_STATUS_CODE 19u
+#define HTTP_QUERY_STATUS_TEXT 20u
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000u
 #define HTTP_QUERY_FLAG_NUMBER64 0x08000000u
 #define HTTP_QUERY_MODIFIER_FLAGS_MASK 0xF0000000u
@@ -99,6 +100,8 @@ public:
     // flag. FALSE with ERROR_HTTP_HEADER_NOT_FOUND when the response has no such value,
     // ERROR_INSUFFICIENT_BUFFER when *lpdwBufferLength is too small (it then says the size),
     // ERROR_ARITHMETIC_OVERFLOW when a length does not fit 32 bits. lpdwIndex is not used.
+    // HTTP_QUERY_STATUS_TEXT, the status line's reason phrase as the server sent it (possibly
+    // empty), is answered into a CString only.
     BOOL QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, DWORD& dwResult, LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, ULONGLONG& qwResult, LPDWORD lpdwIndex = nullptr) const;
@@ -116,6 +119,7 @@ private:
     CString m_strURL;
     DWORD_PTR m_dwContext { 1 };
     long m_nStatusCode { 0 };
+    CString m_strStatusText;
     bool m_bHasLength { false };
     ULONGLONG m_qwContentLength { 0 };
 };
