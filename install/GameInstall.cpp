@@ -17,18 +17,21 @@ void PostDownLoadFinish(WORD wKindID) {
     PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
 }
 
-bool InstallPackage(const char* pszTargetFile) {
+// The cause when the package did not install whole, else empty.
+std::string InstallPackage(const char* pszTargetFile) {
     char szInstallDir[MAX_PATH] = {};
-    if (!ReadInstallDir(szInstallDir)) return false;
-    return ExtractPackage(pszTargetFile, szInstallDir).Whole();
+    if (pszTargetFile == nullptr) return "the download left no file to install";
+    if (!ReadInstallDir(szInstallDir)) return kNoInstallDirCause;
+    return ExtractPackage(pszTargetFile, szInstallDir).strCause;
 }
 }  // namespace
 
 void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                         const char* pszTargetFile) {
     WORD wKindID = pDownLoadRequest->wKindID;
-    if (pszTargetFile == nullptr || !InstallPackage(pszTargetFile)) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+    std::string strCause = InstallPackage(pszTargetFile);
+    if (!strCause.empty()) {
+        FailInstallation(InstallWindow, pDownLoadRequest, strCause.c_str());
         return;
     }
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);

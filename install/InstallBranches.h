@@ -14,5 +14,9 @@ void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* 
 void ReleaseFailedDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                            const char* pszTargetFile);
 
-// Releases the slot, sets the installation error notice and reports MissionResult_Released.
-void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest);
+// Releases the slot, sets the installation error notice, reports MissionResult_Released and
+// writes the cause to the failure log.
+void FailInstallation(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char* pszCause);
+
+// The cause of an installation whose install directory cannot be read.
+extern const char* const kNoInstallDirCause;

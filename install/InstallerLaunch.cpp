@@ -12,13 +12,16 @@
 #include "win32/windows.h"
 
 namespace {
-bool StartInstaller(const char* pszTargetFile) {
+// Null when the installer started, else why not.
+const char* StartInstaller(const char* pszTargetFile) {
     char szInstallDir[MAX_PATH] = {};
     char szInstaller[MAX_PATH] = {};
-    if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe")) return false;
-    if (pszTargetFile == nullptr || !IsSameFile(szInstaller, pszTargetFile)) return false;
+    if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe"))
+        return kNoInstallDirCause;
+    if (pszTargetFile == nullptr || !IsSameFile(szInstaller, pszTargetFile))
+        return "Download\\vevi.exe below the install directory is not the file this transfer produced";
     HINSTANCE hResult = ShellExecuteA(nullptr, "open", szInstaller, nullptr, nullptr, SW_SHOWDEFAULT);
-    return reinterpret_cast<INT_PTR>(hResult) > 32;
+    return reinterpret_cast<INT_PTR>(hResult) > 32 ? nullptr : "the installer could not be started";
 }
 }  // namespace
 
@@ -26,8 +29,8 @@ bool StartInstaller(const char* pszTargetFile) {
 // the lobby for nothing: the installation fails and the process goes on.
 void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                        const char* pszTargetFile) {
-    if (!StartInstaller(pszTargetFile)) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+    if (const char* pszCause = StartInstaller(pszTargetFile)) {
+        FailInstallation(InstallWindow, pDownLoadRequest, pszCause);
         return;
     }
     PostQuitMessage(-1);

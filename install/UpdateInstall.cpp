@@ -45,12 +45,13 @@ void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest*
     char szPackagePath[MAX_PATH] = {};
     CRegistryKey UpdataInfoKey;
     if (!ReadUpdatePaths(szInstallDir, szPackagePath, UpdataInfoKey)) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest,
+                         "the update's install directory or file name cannot be read from the registry");
         return;
     }
     tagPackageOutcome outcome = ExtractPackage(szPackagePath, szInstallDir);
     if (!outcome.Whole() && outcome.NothingWritten()) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest, outcome.strCause.c_str());
         return;
     }
     if (outcome.Whole()) RecordUpdateDay(UpdataInfoKey);

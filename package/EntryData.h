@@ -56,15 +56,28 @@ public:
     // The write buffer, for other work between copies (kWriteBufferSize bytes).
     unsigned char* Scratch() { return m_write.get(); }
 
+    // Why the last Copy gave InflateFailed, in a few words; and for a CRC-32 that differs
+    // (bCrcDiffers), what the data came to. Set only when a copy fails.
+    struct CopyFault {
+        const char* pszWhat { "" };
+        bool bCrcDiffers { false };
+        uint32_t nCrc { 0 };
+    };
+    const CopyFault& LastFault() const { return m_fault; }
+
 private:
     EPackageResult CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data);
     EPackageResult CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data);
     EPackageResult CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    EPackageResult Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc);
+    EPackageResult FailOnData(EntrySink& sink, size_t good, const char* pszWhat);
+    EPackageResult DataFault(const char* pszWhat);
 
     bool m_bPipelined;
     std::unique_ptr<unsigned char[]> m_write;
     std::unique_ptr<unsigned char[]> m_read;
     std::unique_ptr<unsigned char[]> m_pipelineBuffers[2];  // made at the first large entry
     std::unique_ptr<inflate_state> m_inflate;
+    CopyFault m_fault;
 };
 }  // namespace qel::package

@@ -21,13 +21,18 @@ private:
 tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
                                  const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
-    CPackageHolder package(OpenPackage(pszPackagePath));
-    if (package.Get() == nullptr) return outcome;
+    CPackageReason reason;
+    CPackageHolder package(OpenPackage(pszPackagePath, &reason));
+    if (package.Get() == nullptr) {
+        outcome.strCause = reason.Text();
+        return outcome;
+    }
     // The lock keeps a second installation into the directory waiting until this one ends; a
     // package that cannot fit fails before anything is written.
     if (SetPackageBaseDir(package.Get(), pszInstallDir) != EPackageResult::Ok ||
         LockPackageBaseDir(package.Get()) != EPackageResult::Ok) {
         outcome.eStage = EPackageStage::DirectoryUnusable;
+        outcome.strCause = GetPackageReason(package.Get());
         return outcome;
     }
     // Each thread has one entry at a time written aside while the file it replaces still
@@ -35,6 +40,7 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
     int nThreads = 0;
     if (FitPackageSpace(package.Get(), qel::package::InstallThreads(), &nThreads) != EPackageResult::Ok) {
         outcome.eStage = EPackageStage::DoesNotFit;
+        outcome.strCause = GetPackageReason(package.Get());
         return outcome;
     }
     tagPackageItem count {};
@@ -45,8 +51,10 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
     ExtractPackageEntries(package.Get(), nThreads, [&](const tagPackageEntryResult& result) {
         if (result.nExtractCode == EPackageResult::Ok) {
             ++outcome.nExtracted;
-        } else {
-            ++outcome.nFailed;
+        } else if (outcome.nFailed++ == 0) {
+            // The first failure is the one to name; the others often follow from it.
+            std::string name = *result.pszName != '\0' ? result.pszName : "entry " + std::to_string(result.nIndex);
+            outcome.strCause = name + ": " + result.pszReason;
         }
         if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
     });

@@ -48,13 +48,22 @@ void ResetItem(tagPackageItem& item) {
 }
 }  // namespace
 
-HPACKAGE OpenPackage(const char* pszFileName) {
-    if (pszFileName == nullptr) return nullptr;
+HPACKAGE OpenPackage(const char* pszFileName, CPackageReason* pReason) {
+    CPackageReason unused;
+    CPackageReason& reason = pReason != nullptr ? *pReason : unused;
+    if (pszFileName == nullptr) {
+        reason.Refuse(EPackageResult::BadArguments, "no package was named");
+        return nullptr;
+    }
     auto package = std::make_unique<CPackage>();
     TakeCurrentDirectory(*package);
     HANDLE file = CreateFileA(pszFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    if (file == INVALID_HANDLE_VALUE) {
+        reason.Refuse(EPackageResult::FileFailed, "cannot open the package %s: %s", pszFileName,
+                      qel::package::LastErrorSentence().c_str());
+        return nullptr;
+    }
     // From here on minizip owns the stream: it closes it itself when the archive is not valid.
     auto* stream = new qel::package::PackageStream(file);
     zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
@@ -64,11 +73,16 @@ HPACKAGE OpenPackage(const char* pszFileName) {
     package->m_archive = unzOpen2_64(stream, &functions);
     if (package->m_archive == nullptr) {
         package->m_pStream = nullptr;
-        return empty ? package.release() : nullptr;
+        if (empty) return package.release();
+        reason.Refuse(EPackageResult::Corrupt, "the package %s is no zip archive, or its central directory is damaged",
+                      pszFileName);
+        return nullptr;
     }
     // Entries that share their bytes are a damaged archive: it is refused before anything is written.
     if (qel::package::EntriesOverlap(package->m_archive, *stream)) {
         unzClose(package->m_archive);
+        reason.Refuse(EPackageResult::Corrupt, "the package %s is damaged: the data of one entry overlaps another",
+                      pszFileName);
         return nullptr;
     }
     package->m_nEntryCount = CountEntries(package->m_archive);
@@ -82,7 +96,10 @@ EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {
         hPackage->m_bBaseDirUsable = false;
         return EPackageResult::BadArguments;
     }
-    return TakeBaseDir(*hPackage, pszDirectory) ? EPackageResult::Ok : EPackageResult::FileFailed;
+    hPackage->m_Reason.Clear();
+    if (TakeBaseDir(*hPackage, pszDirectory)) return EPackageResult::Ok;
+    return hPackage->m_Reason.Refuse(EPackageResult::FileFailed,
+                                     "the install directory's path is longer than 259 characters");
 }
 
 EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem) {
@@ -101,11 +118,15 @@ EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pIt
     return rc;
 }
 
-EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName) {
+EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName, CPackageReason* pReason) {
+    CPackageReason unused;
+    CPackageReason& reason = pReason != nullptr ? *pReason : unused;
     if (hPackage == nullptr || nIndex < 0 || nIndex >= hPackage->m_nEntryCount || pszName == nullptr)
-        return EPackageResult::BadArguments;
-    return qel::package::ExtractEntry(*hPackage, nIndex, pszName);
+        return reason.Refuse(EPackageResult::BadArguments, "no such package or entry");
+    return qel::package::ExtractEntry(*hPackage, nIndex, pszName, reason);
 }
+
+const char* GetPackageReason(HPACKAGE hPackage) { return hPackage != nullptr ? hPackage->m_Reason.c_str() : ""; }
 
 EPackageResult ClosePackage(HPACKAGE hPackage) {
     if (hPackage == nullptr) return EPackageResult::BadArguments;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -66,20 +67,37 @@ int FilesAsideThatFit(SpaceNeeded needed, uint64_t available, int nMost) {
     }
     return nFitting;
 }
+
+// What one thread needs: the growth and the largest file it writes aside.
+uint64_t NeededForOne(const SpaceNeeded& needed, int nMost) {
+    uint64_t largest = needed.aside.empty() || nMost < 1 ? 0 : *std::max_element(needed.aside.begin(), needed.aside.end());
+    return SaturatingAdd(needed.nGrowth, largest);
+}
+
+EPackageResult RefuseSpace(CPackage& package, const SpaceNeeded& needed, uint64_t available, int nMost) {
+    return package.m_Reason.Refuse(EPackageResult::WriteFailed,
+                                   "no space: the package needs %" PRIu64 " bytes, %s has %" PRIu64 " free",
+                                   NeededForOne(needed, nMost), package.m_strBaseDir.c_str(), available);
+}
 }  // namespace
 }  // namespace qel::package
 
 EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
     int nFitting = 0;
     EPackageResult rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
-    return rc == EPackageResult::Ok && nFitting < nFilesAside ? EPackageResult::WriteFailed : rc;
+    if (rc != EPackageResult::Ok || nFitting >= nFilesAside) return rc;
+    return hPackage->m_Reason.Refuse(EPackageResult::WriteFailed, "no space for %d files written aside at once in %s",
+                                     nFilesAside, hPackage->m_strBaseDir.c_str());
 }
 
 EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
     using namespace qel::package;
     if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return EPackageResult::BadArguments;
     *pnFilesAside = 0;
-    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return EPackageResult::FileFailed;
+    hPackage->m_Reason.Clear();
+    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage))
+        return hPackage->m_Reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory %s: %s",
+                                         hPackage->m_strBaseDir.c_str(), LastErrorSentence().c_str());
     ULONGLONG available = 0;
     DWORD cluster = 0;
     // A file system that cannot say leaves the answer to the writes.
@@ -89,9 +107,11 @@ EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFi
     }
     // Where the package fits even as all new files, the files it replaces need not be looked at.
     int nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, false), available, nMostFilesAside);
-    if (nFitting < nMostFilesAside)
-        nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, true), available, nMostFilesAside);
-    if (nFitting < std::min(nMostFilesAside, 1)) return EPackageResult::WriteFailed;
+    if (nFitting < nMostFilesAside) {
+        SpaceNeeded needed = CountSpace(*hPackage, cluster, true);
+        nFitting = FilesAsideThatFit(needed, available, nMostFilesAside);
+        if (nFitting < std::min(nMostFilesAside, 1)) return RefuseSpace(*hPackage, needed, available, nMostFilesAside);
+    }
     *pnFilesAside = nFitting;
     return EPackageResult::Ok;
 }

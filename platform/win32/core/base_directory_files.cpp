@@ -81,7 +81,7 @@ DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
         return INVALID_FILE_ATTRIBUTES;
     }
     if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
-    if (S_ISLNK(st.st_mode)) return FILE_ATTRIBUTE_NORMAL;
+    if (S_ISLNK(st.st_mode)) return FILE_ATTRIBUTE_REPARSE_POINT;
     return FILE_ATTRIBUTE_ARCHIVE | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
 }
 

@@ -34,9 +34,10 @@ public:
     HANDLE CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const;
     // An existing regular file opened for reading; a link at the name is not followed.
     HANDLE OpenFile(LPCSTR lpRelativePath) const;
-    // What the name holds, a link not followed (it counts as a file): FILE_ATTRIBUTE_DIRECTORY,
-    // FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_ARCHIVE for a regular file, or
-    // INVALID_FILE_ATTRIBUTES. Hidden and system are not reported.
+    // What the name holds, a link not followed: FILE_ATTRIBUTE_DIRECTORY,
+    // FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_ARCHIVE for a regular file,
+    // FILE_ATTRIBUTE_REPARSE_POINT alone for a symbolic link, or INVALID_FILE_ATTRIBUTES.
+    // Hidden and system are not reported.
     DWORD GetAttributes(LPCSTR lpRelativePath) const;
     // The size of a regular file and the number of its names; FALSE for anything else (a link
     // is not followed).
