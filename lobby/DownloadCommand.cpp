@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "lobby/DownloadTarget.h"
+#include "lobby/FailureCauses.h"
 #include "lobby/InstallPath.h"
 #include "lobby/LobbyHost.h"
 #include "lobby/ProgramDirs.h"
@@ -34,6 +35,7 @@ struct DownloadOptions {
     long long userData{0};
     std::chrono::milliseconds timeout{0};  // 0: none
     std::string screenshot;
+    bool quiet{false};  // no cause printed for a failure
 };
 
 // At most a year, counted in whole milliseconds (rounded up, so a timeout is never shorter).
@@ -75,6 +77,8 @@ DownloadOptions ParseOptions(const std::vector<std::string>& args) {
             options.timeout = ParseTimeout(value());
         } else if (arg == "--screenshot") {
             options.screenshot = value();
+        } else if (arg == "--quiet") {
+            options.quiet = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else if (options.url.empty()) {
@@ -133,6 +137,9 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
     tagDownLoadRequest request = MakeRequest(options);
     CheckInstallPathAbsolute();
 
+    // Heard from the module it loads, so set before the host starts.
+    CFailureCauses causes;
+    if (!options.quiet && !causes.Listen()) std::fprintf(stderr, "lobby: no pipe to hear why a request fails\n");
     CLobbyHost host;
     std::string error;
     if (!host.Start(error)) {
@@ -176,6 +183,7 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         SaveScreenshot(view, options.screenshot);
     }
     deadline.Disarm();
+    causes.PrintTo(stderr);
     std::printf("%s\n", OutcomeText(watch.Outcome()));
     std::fflush(stdout);
     return ExitCodeOf(watch.Outcome(), signal);

@@ -236,15 +236,18 @@ void CDownLoadThread::PublishStatus(enDownLoadStatus nStatus) {
     m_ThreadLock.Unlock();
 }
 
+// The cause is written before the failure is published, so that whoever sees the failure
+// finds its line in the log.
 void CDownLoadThread::PublishFailure(enDownLoadResult DownLoadResult) {
+    if (!m_bCancelled && m_pDownLoadRequest != nullptr) {
+        tagDownLoadCause DownLoadCause {};
+        GetDownLoadCause(DownLoadCause);
+        ReportRequestFailure(*m_pDownLoadRequest, DownLoadCause.szStep, DownLoadCause.szText);
+    }
     m_ThreadLock.Lock();
     m_nStatus = DownLoadStatus_Failed;
     m_DownLoadResult = DownLoadResult;
-    tagDownLoadCause DownLoadCause = m_DownLoadCause;
     m_ThreadLock.Unlock();
-    if (!m_bCancelled && m_pDownLoadRequest != nullptr) {
-        ReportRequestFailure(*m_pDownLoadRequest, DownLoadCause.szStep, DownLoadCause.szText);
-    }
 }
 
 void CDownLoadThread::NoteCause(LPCSTR pszStep, LPCSTR pszFormat, ...) {

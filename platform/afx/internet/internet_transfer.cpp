@@ -337,6 +337,12 @@ HttpTransfer::Outcome HttpTransfer::OutcomeOf(int code) const {
         std::string detail = m_szCurlError[0] != '\0' ? m_szCurlError : curl_easy_strerror(curlCode);
         // The counts say how far it got; libcurl's own text says only what was missing.
         if (curlCode == CURLE_PARTIAL_FILE && cutShort) detail = CutShortText(*length) + " (" + detail + ")";
+        // libcurl's sentence for a refused connection does not say refused; the system's does.
+        long osErrno = 0;
+        if (curl_easy_getinfo(m_pEasy, CURLINFO_OS_ERRNO, &osErrno) == CURLE_OK && osErrno != 0) {
+            char text[128];
+            detail += std::string(" (") + strerror_r(static_cast<int>(osErrno), text, sizeof text) + ")";
+        }
         return { Win32ErrorFromCurl(curlCode), code, detail };
     }
     // libcurl reports a short HTTP/1.1 body itself; this also holds for any other framing.
