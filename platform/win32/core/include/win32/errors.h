@@ -65,9 +65,9 @@ WINBASEAPI void WINAPI SetLastError(DWORD dwErrCode);
 
 // The system's sentence for a Win32 error code (FORMAT_MESSAGE_FROM_SYSTEM, inserts ignored)
 // into lpBuffer, terminated and cut to nSize - 1 characters; the length, or 0 when nothing
-// fits. When the code is the one this thread's last errno became, the sentence is that
-// errno's own ("No space left on device"), since one Win32 code stands for several errno
-// values; otherwise it is that of the first errno mapped to the code, or "system error N".
+// fits. For this thread's last error, when an errno became it, the sentence is that errno's
+// own ("No space left on device", "Permission denied"), since one Win32 code stands for
+// several errno values; otherwise the code's own sentence, or "system error N".
 WINBASEAPI DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                                        LPSTR lpBuffer, DWORD nSize, void* Arguments);
 
