@@ -1,3 +1,4 @@
+#include "package/EntryName.h"
 #include "package/PackageObject.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -10,8 +11,12 @@ std::string LastErrorSentence() {
     return szText;
 }
 
-namespace {
+std::string BaseDirName(const CPackage& package) {
+    const std::string& base = package.m_strBaseDir;
+    return base.size() > 1 && EndsWithSeparator(base) ? base.substr(0, base.size() - 1) : base;
+}
 
+namespace {
 // Names the first component of the path that is a link or no directory; else says that the
 // directory could not be made, with the error that stopped it.
 EPackageResult ExplainDirectories(const qel::BaseDirectory& base, const std::string& path, CPackageReason& reason) {
@@ -43,7 +48,7 @@ bool OpenPackageBase(CPackage& package) {
 bool CreatePackageDirectories(CPackage& package, const std::string& path, CPackageReason& reason) {
     if (!OpenPackageBase(package)) {
         reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory %s: %s",
-                      package.m_strBaseDir.c_str(), LastErrorSentence().c_str());
+                      BaseDirName(package).c_str(), LastErrorSentence().c_str());
         return false;
     }
     if (package.m_BaseDir.MakeDirectories(path.c_str())) return true;

@@ -30,10 +30,10 @@ EPackageResult LockPackageBaseDir(HPACKAGE hPackage) {
         return reason.Refuse(EPackageResult::FileFailed, "the install directory's path is longer than 259 characters");
     if (!qel::package::OpenPackageBase(*hPackage))
         return reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory %s: %s",
-                             hPackage->m_strBaseDir.c_str(), qel::package::LastErrorSentence().c_str());
+                             qel::package::BaseDirName(*hPackage).c_str(), qel::package::LastErrorSentence().c_str());
     if (!hPackage->m_BaseDir.Lock())
         return reason.Refuse(EPackageResult::FileFailed, "cannot lock the install directory %s: %s",
-                             hPackage->m_strBaseDir.c_str(), qel::package::LastErrorSentence().c_str());
+                             qel::package::BaseDirName(*hPackage).c_str(), qel::package::LastErrorSentence().c_str());
     qel::package::ClearLeftovers(hPackage->m_BaseDir);
     return EPackageResult::Ok;
 }

@@ -76,6 +76,8 @@ EPackageResult ExtractEntry(CPackage& package, int index, const char* name, CPac
 
 // The system's sentence for the calling thread's last error ("Permission denied"), for a reason.
 std::string LastErrorSentence();
+// The base directory as a reason names it: without the separator that ends it.
+std::string BaseDirName(const CPackage& package);
 
 // Writes an entry that DescribeEntry has described under the name, copying its data with the
 // copier. Several threads may write entries of one package at once, each with a copier of its

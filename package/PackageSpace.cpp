@@ -77,7 +77,7 @@ uint64_t NeededForOne(const SpaceNeeded& needed, int nMost) {
 EPackageResult RefuseSpace(CPackage& package, const SpaceNeeded& needed, uint64_t available, int nMost) {
     return package.m_Reason.Refuse(EPackageResult::WriteFailed,
                                    "no space: the package needs %" PRIu64 " bytes, %s has %" PRIu64 " free",
-                                   NeededForOne(needed, nMost), package.m_strBaseDir.c_str(), available);
+                                   NeededForOne(needed, nMost), BaseDirName(package).c_str(), available);
 }
 }  // namespace
 }  // namespace qel::package
@@ -87,7 +87,7 @@ EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
     EPackageResult rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
     if (rc != EPackageResult::Ok || nFitting >= nFilesAside) return rc;
     return hPackage->m_Reason.Refuse(EPackageResult::WriteFailed, "no space for %d files written aside at once in %s",
-                                     nFilesAside, hPackage->m_strBaseDir.c_str());
+                                     nFilesAside, qel::package::BaseDirName(*hPackage).c_str());
 }
 
 EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
@@ -97,7 +97,7 @@ EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFi
     hPackage->m_Reason.Clear();
     if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage))
         return hPackage->m_Reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory %s: %s",
-                                         hPackage->m_strBaseDir.c_str(), LastErrorSentence().c_str());
+                                         qel::package::BaseDirName(*hPackage).c_str(), LastErrorSentence().c_str());
     ULONGLONG available = 0;
     DWORD cluster = 0;
     // A file system that cannot say leaves the answer to the writes.
