@@ -56,6 +56,14 @@ std::string LastLine(const std::string& text) {
     return lines.empty() ? std::string() : lines.back();
 }
 
+// The cause on the last line of stderr, after "qelTransfers: PACKAGE: "; empty without one.
+std::string Cause(const std::string& err, const std::string& package) {
+    std::string line = LastLine(err);
+    std::string prefix = "qelTransfers: " + package + ": ";
+    EXPECT_EQ(line.rfind(prefix, 0), 0u) << "no cause line last:\n" << err;
+    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
+}
+
 class LobbyCauses : public LobbyTest {
 protected:
     ChildResult Download(const std::string& url, const std::string& package, std::vector<std::string> more = {}) {
@@ -100,8 +108,7 @@ TEST_F(LobbyCauses, AFailedDownloadNamesItsCause) {
         ChildResult result = Download(c.url, c.package);
         EXPECT_EQ(result.out, "failed download\n") << result.err;
         EXPECT_EQ(result.exitCode, 1);
-        std::string cause = LastLine(result.err);
-        EXPECT_EQ(cause.rfind("qelTransfers: " + c.package + ": ", 0), 0u) << result.err;
+        std::string cause = Cause(result.err, c.package);
         for (const std::string& word : c.words) EXPECT_NE(cause.find(word), std::string::npos) << word << " in " << cause;
         EXPECT_EQ(Lines(result.err).size(), 2u) << "one progress line and one cause:\n" << result.err;
         // Neither the password nor the query's ticket reaches the line.
@@ -114,7 +121,10 @@ TEST_F(LobbyCauses, AFailedInstallationNamesTheEntryAndWhy) {
     SetInstallPath(m_games);
     RawEntry damaged = StoredEntry("Mahjong/Mahjong.exe", std::string(3000, 'm'));
     damaged.crc ^= 0x00FF00FFu;
-    std::string crcUrl = ServeZip("/crc.zip", {StoredEntry("Mahjong/readme.txt", "read me"), damaged});
+    // The first failed entry is the one named, not the one after it.
+    RawEntry encrypted = StoredEntry("Mahjong/extra.dat", "extra");
+    encrypted.flags = 1;
+    std::string crcUrl = ServeZip("/crc.zip", {StoredEntry("Mahjong/readme.txt", "read me"), damaged, encrypted});
     std::string linkUrl = ServeZip("/link.zip", {StoredEntry("Chess/Chess.exe", std::string(3000, 'c'))});
     RawEntry pebibyte = StoredEntry("Go/Go.dat", "tiny");
     pebibyte.uncompressedSize = 0xFFFFFFFFu;
@@ -139,8 +149,7 @@ TEST_F(LobbyCauses, AFailedInstallationNamesTheEntryAndWhy) {
         ChildResult result = Download(c.url, c.package);
         EXPECT_EQ(result.out, "failed install\n") << result.err;
         EXPECT_EQ(result.exitCode, 1);
-        std::string cause = LastLine(result.err);
-        EXPECT_EQ(cause.rfind("qelTransfers: " + c.package + ": ", 0), 0u) << result.err;
+        std::string cause = Cause(result.err, c.package);
         for (const std::string& word : c.words) EXPECT_NE(cause.find(word), std::string::npos) << word << " in " << cause;
     }
     EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere")) << "written through the link";
