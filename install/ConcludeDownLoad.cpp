@@ -12,7 +12,7 @@ bool Matches(Flag flag, unsigned value) {
     return flag == Flag::Any || (flag == Flag::Zero) == (value == 0);
 }
 
-typedef void (*ConcludeBranch)(IInstallWindow&, const tagDownLoadRequest*, const char*);
+typedef void (*ConcludeBranch)(IInstallWindow&, const tagDownLoadRequest*, const tagDownLoadedFile&);
 
 struct ConcludeRow {
     int32_t nStatus;
@@ -25,7 +25,7 @@ struct ConcludeRow {
 }  // namespace
 
 void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
-                      const tagDownLoadStatus* pDownLoadStatus, const char* pszTargetFile) {
+                      const tagDownLoadStatus* pDownLoadStatus, const tagDownLoadedFile& DownLoadedFile) {
     static const ConcludeRow kRows[] = {
         {DownLoadStatus_Finished, Flag::Zero, Flag::Any, Flag::Any, &InstallGamePackage, true},
         {DownLoadStatus_Finished, Flag::NonZero, Flag::NonZero, Flag::Any, &InstallLobbyUpdate, true},
@@ -41,12 +41,12 @@ void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* p
             continue;
         if (row.pBranch == nullptr) return;
         try {
-            row.pBranch(InstallWindow, pDownLoadRequest, pszTargetFile);
+            row.pBranch(InstallWindow, pDownLoadRequest, DownLoadedFile);
         } catch (...) {
             // A branch that raised released nothing: the installation has failed.
             if (!row.bInstalls) return;
             try {
-                FailInstallation(InstallWindow, pDownLoadRequest, "the installation raised an unexpected error");
+                FailInstallation(InstallWindow, pDownLoadRequest, nullptr, "the installation raised an unexpected error");
             } catch (...) {
             }
         }

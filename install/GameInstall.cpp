@@ -1,10 +1,12 @@
 // The game package branch: the package is extracted into the lobby's install directory
 // (registry value Path), the slot released, the lobby's main window told with
 // WM_DOWNLOAD_FINISH and the sink with MissionResult_Installed. Only a package installed
-// whole is announced.
+// whole is announced, and only the file the transfer downloaded is installed: it is opened
+// once and read through that handle.
 #include "afx/winthread.h"
 #include "install/InstallBranches.h"
 #include "install/LobbyPaths.h"
+#include "install/SameFile.h"
 #include "interface/IDownLoadService.h"
 #include "package/ExtractPackage.h"
 
@@ -17,21 +19,24 @@ void PostDownLoadFinish(WORD wKindID) {
     PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
 }
 
-// The cause when the package did not install whole, else empty.
-std::string InstallPackage(const char* pszTargetFile) {
+// The log's cause when the package did not install whole, else empty; *ppszNoticeCause the
+// notice's, when there is one.
+std::string InstallPackage(const tagDownLoadedFile& DownLoadedFile, const char** ppszNoticeCause) {
     char szInstallDir[MAX_PATH] = {};
-    if (pszTargetFile == nullptr) return "the download left no file to install";
     if (!ReadInstallDir(szInstallDir)) return kNoInstallDirCause;
-    return ExtractPackage(pszTargetFile, szInstallDir).strCause;
+    HANDLE hPackage = OpenDownLoadedFile(DownLoadedFile.pszPath, DownLoadedFile.pIdentity, ppszNoticeCause);
+    if (hPackage == INVALID_HANDLE_VALUE) return DownLoadedFileCause(DownLoadedFile.pszPath, *ppszNoticeCause);
+    return ExtractPackageFile(hPackage, szInstallDir).strCause;
 }
 }  // namespace
 
 void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
-                        const char* pszTargetFile) {
+                        const tagDownLoadedFile& DownLoadedFile) {
     WORD wKindID = pDownLoadRequest->wKindID;
-    std::string strCause = InstallPackage(pszTargetFile);
+    const char* pszNoticeCause = nullptr;
+    std::string strCause = InstallPackage(DownLoadedFile, &pszNoticeCause);
     if (!strCause.empty()) {
-        FailInstallation(InstallWindow, pDownLoadRequest, strCause.c_str());
+        FailInstallation(InstallWindow, pDownLoadRequest, pszNoticeCause, strCause.c_str());
         return;
     }
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);

@@ -1,24 +1,25 @@
 #include "install/SameFile.h"
 
-#include "win32/file_information.h"
+#include "install/InstallTexts.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/regular_file.h"
 
-namespace {
-// The name's own file, a link included; nothing is read.
-bool QueryNameItself(const char* pszPath, BY_HANDLE_FILE_INFORMATION& FileInformation) {
-    HANDLE hFile = CreateFileA(pszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return false;
-    BOOL bQueried = GetFileInformationByHandle(hFile, &FileInformation);
-    CloseHandle(hFile);
-    return bQueried && (FileInformation.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-}
-}  // namespace
-
-bool IsSameFile(const char* pszPath, const char* pszOtherPath) {
-    BY_HANDLE_FILE_INFORMATION FileInformation {};
-    BY_HANDLE_FILE_INFORMATION OtherInformation {};
-    if (!QueryNameItself(pszPath, FileInformation) || !QueryNameItself(pszOtherPath, OtherInformation)) return false;
-    return FileInformation.dwVolumeSerialNumber == OtherInformation.dwVolumeSerialNumber &&
-           FileInformation.nFileIndexHigh == OtherInformation.nFileIndexHigh &&
-           FileInformation.nFileIndexLow == OtherInformation.nFileIndexLow;
+HANDLE OpenDownLoadedFile(const char* pszPath, const tagFileIdentity* pIdentity, const char** ppszCause) {
+    *ppszCause = nullptr;
+    if (pszPath == nullptr || pIdentity == nullptr) return INVALID_HANDLE_VALUE;
+    HANDLE hFile = qel::OpenRegularFileA(pszPath, FILE_SHARE_READ);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        // Something stands there, a link or no regular file: not what the transfer made.
+        DWORD dwError = GetLastError();
+        if (dwError != ERROR_FILE_NOT_FOUND && dwError != ERROR_PATH_NOT_FOUND) *ppszCause = kDownLoadedFileReplacedText;
+        return INVALID_HANDLE_VALUE;
+    }
+    tagFileIdentity OpenedIdentity {};
+    if (!QueryFileIdentity(hFile, OpenedIdentity) || !IsSameFileIdentity(OpenedIdentity, *pIdentity)) {
+        CloseHandle(hFile);
+        *ppszCause = kDownLoadedFileReplacedText;
+        return INVALID_HANDLE_VALUE;
+    }
+    return hFile;
 }

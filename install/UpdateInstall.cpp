@@ -1,5 +1,6 @@
 // The lobby update branch: the update package named by szFileName in the lobby's "Download"
-// directory is extracted into the install directory, its update day recorded, and the user
+// directory is extracted into the install directory when it is the file this transfer
+// downloaded (opened once, read through that handle), its update day recorded, and the user
 // told to log in again as the process ends. An update that wrote nothing fails like a game
 // package, and the process goes on; one that wrote only part of its entries is not recorded,
 // so the restarted lobby offers it again.
@@ -9,6 +10,7 @@
 #include "install/InstallTexts.h"
 #include "install/LobbyPaths.h"
 #include "install/RegistryKey.h"
+#include "install/SameFile.h"
 #include "package/ExtractPackage.h"
 #include "shared/RegistryKeyNames.h"
 #include "win32/windows.h"
@@ -40,18 +42,25 @@ void RecordUpdateDay(CRegistryKey& UpdataInfoKey) {
 }
 }  // namespace
 
-void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest, const char*) {
+void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
+                        const tagDownLoadedFile& DownLoadedFile) {
     char szInstallDir[MAX_PATH] = {};
     char szPackagePath[MAX_PATH] = {};
     CRegistryKey UpdataInfoKey;
     if (!ReadUpdatePaths(szInstallDir, szPackagePath, UpdataInfoKey)) {
-        FailInstallation(InstallWindow, pDownLoadRequest,
+        FailInstallation(InstallWindow, pDownLoadRequest, nullptr,
                          "the update's install directory or file name cannot be read from the registry");
         return;
     }
-    tagPackageOutcome outcome = ExtractPackage(szPackagePath, szInstallDir);
+    const char* pszCause = nullptr;
+    HANDLE hPackage = OpenDownLoadedFile(szPackagePath, DownLoadedFile.pIdentity, &pszCause);
+    if (hPackage == INVALID_HANDLE_VALUE) {
+        FailInstallation(InstallWindow, pDownLoadRequest, pszCause, DownLoadedFileCause(szPackagePath, pszCause).c_str());
+        return;
+    }
+    tagPackageOutcome outcome = ExtractPackageFile(hPackage, szInstallDir);
     if (!outcome.Whole() && outcome.NothingWritten()) {
-        FailInstallation(InstallWindow, pDownLoadRequest, outcome.strCause.c_str());
+        FailInstallation(InstallWindow, pDownLoadRequest, nullptr, outcome.strCause.c_str());
         return;
     }
     if (outcome.Whole()) RecordUpdateDay(UpdataInfoKey);

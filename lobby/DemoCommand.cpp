@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "lobby/DemoPackages.h"
 #include "lobby/DemoServer.h"
@@ -172,16 +175,19 @@ int RunDemo(const CSandbox& sandbox) {
 }
 }  // namespace
 
-int RunDemoCommand(const std::vector<std::string>& args) {
-    bool keep = false;
-    for (const std::string& arg : args) {
-        if (arg == "--keep") keep = true;
-        else throw UsageError("unknown option " + arg + " for demo");
-    }
-    CSandbox sandbox(keep);
-    int code = RunDemo(sandbox);
-    if (keep) std::printf("sandbox kept: %s\n", sandbox.Root().c_str());
-    return code;
+void AddDemoCommand(CCommandLine& line) {
+    CLI::App* command = line.Program().add_subcommand(
+        "demo",
+        "Downloads and installs two generated game packages from a server on 127.0.0.1 in a\n"
+        "temporary sandbox, and saves lobby-demo.png here.");
+    auto keep = std::make_shared<bool>(false);
+    command->add_flag("--keep", *keep);
+    line.AddAction(command, [keep] {
+        CSandbox sandbox(*keep);
+        int code = RunDemo(sandbox);
+        if (*keep) std::printf("sandbox kept: %s\n", sandbox.Root().c_str());
+        return code;
+    });
 }
 
 }  // namespace lobby

@@ -1,12 +1,10 @@
-// `lobby demo [--keep]`: the main job on an embedded default, for a newcomer. Returns the exit
-// code.
+// `lobby demo [--keep]`: the main job on an embedded default, for a newcomer.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "lobby/CommandLine.h"
 
 namespace lobby {
 
-int RunDemoCommand(const std::vector<std::string>& args);
+void AddDemoCommand(CCommandLine& line);
 
 }  // namespace lobby

@@ -1,14 +1,16 @@
 #include "lobby/DownloadCommand.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "lobby/DownloadTarget.h"
 #include "lobby/FailureCauses.h"
 #include "lobby/InstallPath.h"
+#include "lobby/OptionChecks.h"
 #include "lobby/LobbyHost.h"
 #include "lobby/ProgramDirs.h"
 #include "lobby/ProgressLine.h"
@@ -24,6 +26,9 @@ namespace lobby {
 
 namespace {
 
+constexpr double kLongestTimeout = 31536000;  // a year
+
+// The command line's words; Complete() adds the defaults and checks what CLI11 cannot.
 struct DownloadOptions {
     std::string url;
     std::string package;
@@ -33,72 +38,38 @@ struct DownloadOptions {
     bool update{false};
     bool holdOnFailure{false};
     long long userData{0};
-    std::chrono::milliseconds timeout{0};  // 0: none
+    std::string timeout;  // empty: none
     std::string screenshot;
     bool quiet{false};  // no cause printed for a failure
+
+    void Complete() {
+        CheckPackageName(package);
+        if (title.empty()) title = package;
+        save = save.empty() ? StartDirectory() : AbsolutePath(save);
+        if (screenshot.empty()) return;
+        screenshot = AbsolutePath(screenshot);
+        std::filesystem::path directory = std::filesystem::path(screenshot).parent_path();
+        std::error_code error;
+        if (!std::filesystem::is_directory(directory, error))
+            throw UsageError("--screenshot: no directory " + directory.string());
+    }
+    std::chrono::milliseconds Timeout() const {
+        return timeout.empty() ? std::chrono::milliseconds(0) : SecondsToMilliseconds(timeout);
+    }
 };
 
-// At most a year, counted in whole milliseconds (rounded up, so a timeout is never shorter).
-std::chrono::milliseconds ParseTimeout(const std::string& text) {
-    constexpr double kLongestSeconds = 31536000;
-    char* end = nullptr;
-    double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds <= 0)
-        throw UsageError("--timeout needs a number of seconds above 0, not \"" + text + "\"");
-    if (seconds > kLongestSeconds) throw UsageError("--timeout may be at most 31536000 seconds (a year)");
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
-}
-
-DownloadOptions ParseOptions(const std::vector<std::string>& args) {
-    DownloadOptions options;
-    bool havePackage = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--package") {
-            options.package = value();
-            havePackage = true;
-        } else if (arg == "--save") {
-            options.save = value();
-        } else if (arg == "--title") {
-            options.title = value();
-        } else if (arg == "--kind") {
-            options.kind = ParseInteger(arg, value(), 0, qel::request::kFreeSlotKindID - 1);
-        } else if (arg == "--update") {
-            options.update = true;
-        } else if (arg == "--hold-on-failure") {
-            options.holdOnFailure = true;
-        } else if (arg == "--user-data") {
-            options.userData = ParseInteger(arg, value(), 0, 4294967295LL);
-        } else if (arg == "--timeout") {
-            options.timeout = ParseTimeout(value());
-        } else if (arg == "--screenshot") {
-            options.screenshot = value();
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            throw UsageError("unknown option " + arg);
-        } else if (options.url.empty()) {
-            options.url = arg;
-        } else {
-            throw UsageError("one URL only (\"" + arg + "\" is a second)");
-        }
-    }
-    if (options.url.empty()) throw UsageError("download needs a URL");
-    if (!havePackage) throw UsageError("download needs --package NAME");
-    CheckPackageName(options.package);
-    if (options.title.empty()) options.title = options.package;
-    options.save = options.save.empty() ? StartDirectory() : AbsolutePath(options.save);
-    if (!options.screenshot.empty()) {
-        options.screenshot = AbsolutePath(options.screenshot);
-        std::error_code error;
-        if (!std::filesystem::is_directory(std::filesystem::path(options.screenshot).parent_path(), error))
-            throw UsageError("--screenshot: no directory " + std::filesystem::path(options.screenshot).parent_path().string());
-    }
-    return options;
+void DeclareOptions(CLI::App& command, DownloadOptions& options) {
+    command.add_option("URL", options.url)->required();
+    command.add_option("--package", options.package)->type_name("NAME")->required();
+    command.add_option("--save", options.save)->type_name("DIR");
+    command.add_option("--title", options.title)->type_name("TEXT");
+    command.add_option("--kind", options.kind)->type_name("N")->check(WholeNumber(0, qel::request::kFreeSlotKindID - 1));
+    command.add_flag("--update", options.update);
+    command.add_flag("--hold-on-failure", options.holdOnFailure);
+    command.add_option("--user-data", options.userData)->type_name("N")->check(WholeNumber(0, 4294967295LL));
+    command.add_option("--timeout", options.timeout)->type_name("SECONDS")->check(Seconds(kLongestTimeout));
+    command.add_option("--screenshot", options.screenshot)->type_name("FILE.png");
+    command.add_flag("--quiet", options.quiet);
 }
 
 tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
@@ -130,10 +101,8 @@ int ExitCodeOf(EOutcome outcome, int signal) {
     }
 }
 
-}  // namespace
-
-int RunDownloadCommand(const std::vector<std::string>& args) {
-    DownloadOptions options = ParseOptions(args);
+int RunDownload(DownloadOptions& options) {
+    options.Complete();
     tagDownLoadRequest request = MakeRequest(options);
     CheckInstallPathAbsolute();
 
@@ -163,9 +132,10 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
         CProgressLine progress;
         progress.Show(watch.ProgressText(view));
         progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
-        host.MainWindow().ArmTimeout(options.timeout);
-        if (options.timeout.count() > 0)
-            deadline.EndAt(CRequestDeadline::Clock::now() + options.timeout + CRequestDeadline::kGrace,
+        const std::chrono::milliseconds timeout = options.Timeout();
+        host.MainWindow().ArmTimeout(timeout);
+        if (timeout.count() > 0)
+            deadline.EndAt(CRequestDeadline::Clock::now() + timeout + CRequestDeadline::kGrace,
                            OutcomeText(EOutcome::TimedOut), kExitTimeout);
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);
@@ -187,6 +157,20 @@ int RunDownloadCommand(const std::vector<std::string>& args) {
     std::printf("%s\n", OutcomeText(watch.Outcome()));
     std::fflush(stdout);
     return ExitCodeOf(watch.Outcome(), signal);
+}
+
+}  // namespace
+
+void AddDownloadCommand(CCommandLine& line) {
+    CLI::App* command = line.Program().add_subcommand(
+        "download",
+        "Downloads URL into DIR/NAME through the module and installs it. Prints one line on stdout:\n"
+        "installed (exit 0), refused, failed download, failed install (exit 1), timeout (exit 3),\n"
+        "cancelled (exit 130 or 143 on SIGINT or SIGTERM). A failure's cause goes to stderr just\n"
+        "before it; --quiet prints none.");
+    auto options = std::make_shared<DownloadOptions>();
+    DeclareOptions(*command, *options);
+    line.AddAction(command, [options] { return RunDownload(*options); });
 }
 
 }  // namespace lobby

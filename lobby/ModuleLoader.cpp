@@ -15,7 +15,7 @@ CModuleLoader::~CModuleLoader() { Unload(); }
 bool CModuleLoader::Load(std::string& error) {
     std::string path = ModulePath();
     if (path.empty()) {
-        error = "libqelTransfers.so is in no library directory of this program (" + ProgramDirectory() + ")";
+        error = std::string(LOBBY_MODULE_FILE) + " is in no library directory of this program (" + ProgramDirectory() + ")";
         return false;
     }
     m_hModule = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -9,7 +9,8 @@ namespace lobby {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kModuleName = "libqelTransfers.so";
+// The soname: the one name of the module that its runtime package carries.
+constexpr const char* kModuleName = LOBBY_MODULE_FILE;
 
 std::string FirstExisting(const char* const* relatives, size_t count, const char* inside) {
     fs::path program = ProgramDirectory();

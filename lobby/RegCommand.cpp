@@ -1,7 +1,10 @@
 #include "lobby/RegCommand.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "lobby/ProgramDirs.h"
 #include "lobby/RegistryKeyName.h"
@@ -72,16 +75,22 @@ std::string PrintedData(const qel::RegistryValue& value) {
     }
 }
 
-void Expect(const std::vector<std::string>& args, size_t min, size_t max, const char* form) {
-    if (args.size() < min || args.size() > max) throw UsageError(std::string("usage: lobby reg ") + form);
-}
+// The words of a reg command line; each action reads the ones it declares.
+struct RegArguments {
+    std::string key;
+    std::string name;
+    std::string data;
+    std::string file;
+    bool dword{false};
+    bool hasName{false};  // reg delete KEY NAME
+    bool hasKey{false};   // reg export FILE.reg KEY
+};
 
-int Get(const std::vector<std::string>& args) {
-    Expect(args, 3, 3, "get KEY NAME");
-    std::string path = KeyPathBelowCurrentUser(args[1]);
+int Get(const RegArguments& args) {
+    std::string path = KeyPathBelowCurrentUser(args.key);
     qel::RegistryValue value;
-    qel::RegistryStatus status = qel::ReadRegistryValue(path, args[2], value);
-    if (!status) return Fail(args[1] + " " + args[2], status);
+    qel::RegistryStatus status = qel::ReadRegistryValue(path, args.name, value);
+    if (!status) return Fail(args.key + " " + args.name, status);
     std::string text = PrintedData(value);
     std::printf("%s%s", text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n");
     return kExitOk;
@@ -98,83 +107,89 @@ DWORD ParseDword(const std::string& text) {
     return static_cast<DWORD>(value);
 }
 
-int Set(std::vector<std::string> args) {
-    bool dword = false;
-    for (auto it = args.begin(); it != args.end();) {
-        if (*it == "--dword") {
-            dword = true;
-            it = args.erase(it);
-        } else if (it->size() > 2 && it->compare(0, 2, "--") == 0) {
-            throw UsageError("unknown option " + *it + " for reg set");
-        } else {
-            ++it;
-        }
-    }
-    Expect(args, 4, 4, "set KEY NAME DATA [--dword]");
-    std::string path = Cp936(KeyPathBelowCurrentUser(args[1]), "KEY");
-    std::string name = Cp936(args[2], "NAME");
-    DWORD number = dword ? ParseDword(args[3]) : 0;
-    std::string text = dword ? std::string() : Cp936(args[3], "DATA");
+int Set(const RegArguments& args) {
+    bool dword = args.dword;
+    std::string path = Cp936(KeyPathBelowCurrentUser(args.key), "KEY");
+    std::string name = Cp936(args.name, "NAME");
+    DWORD number = dword ? ParseDword(args.data) : 0;
+    std::string text = dword ? std::string() : Cp936(args.data, "DATA");
     HKEY key = nullptr;
     LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS) return Fail(args[1], status);
+    if (status != ERROR_SUCCESS) return Fail(args.key, status);
     if (dword)
         status = RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
     else
         status = RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                 static_cast<DWORD>(text.size() + 1));
     RegCloseKey(key);
-    return status == ERROR_SUCCESS ? kExitOk : Fail(args[1] + " " + args[2], status);
+    return status == ERROR_SUCCESS ? kExitOk : Fail(args.key + " " + args.name, status);
 }
 
-int Delete(const std::vector<std::string>& args) {
-    Expect(args, 2, 3, "delete KEY [NAME]");
-    std::string path = KeyPathBelowCurrentUser(args[1]);
+int Delete(const RegArguments& args) {
+    std::string path = KeyPathBelowCurrentUser(args.key);
     if (path.empty()) throw UsageError("reg delete will not delete HKEY_CURRENT_USER itself");
     qel::RegistryKeyContents contents;
     qel::RegistryStatus found = qel::ReadRegistryKey(path, contents);
-    if (!found) return Fail(args[1], found);
-    if (args.size() == 3) {
+    if (!found) return Fail(args.key, found);
+    if (args.hasName) {
         HKEY key = nullptr;
         LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, Cp936(path, "KEY").c_str(), 0, KEY_WRITE, &key);
-        if (status != ERROR_SUCCESS) return Fail(args[1], status);
-        status = RegDeleteValueA(key, Cp936(args[2], "NAME").c_str());
+        if (status != ERROR_SUCCESS) return Fail(args.key, status);
+        status = RegDeleteValueA(key, Cp936(args.name, "NAME").c_str());
         RegCloseKey(key);
-        return status == ERROR_SUCCESS ? kExitOk : Fail(args[1] + " " + args[2], status);
+        return status == ERROR_SUCCESS ? kExitOk : Fail(args.key + " " + args.name, status);
     }
     // The key with everything below it, in one change.
     qel::RegistryStatus removed =
         qel::ImportRegistryText("Windows Registry Editor Version 5.00\r\n\r\n[-" + contents.path + "]\r\n", "reg delete");
-    return removed ? kExitOk : Fail(args[1], removed);
+    return removed ? kExitOk : Fail(args.key, removed);
 }
 
-int Import(const std::vector<std::string>& args) {
-    Expect(args, 2, 2, "import FILE.reg");
-    qel::RegistryStatus status = qel::ImportRegistryFile(AbsolutePath(args[1]));
-    return status ? kExitOk : Fail(args[1], status);
+int Import(const RegArguments& args) {
+    qel::RegistryStatus status = qel::ImportRegistryFile(AbsolutePath(args.file));
+    return status ? kExitOk : Fail(args.file, status);
 }
 
-int Export(const std::vector<std::string>& args) {
-    Expect(args, 2, 3, "export FILE.reg [KEY]");
-    std::string path = args.size() == 3 ? KeyPathBelowCurrentUser(args[2]) : std::string();
-    qel::RegistryStatus status = qel::ExportRegistryFile(AbsolutePath(args[1]), path);
-    return status ? kExitOk : Fail(args.size() == 3 ? args[2] : std::string("HKEY_CURRENT_USER"), status);
+int Export(const RegArguments& args) {
+    std::string path = args.hasKey ? KeyPathBelowCurrentUser(args.key) : std::string();
+    qel::RegistryStatus status = qel::ExportRegistryFile(AbsolutePath(args.file), path);
+    return status ? kExitOk : Fail(args.hasKey ? args.key : std::string("HKEY_CURRENT_USER"), status);
 }
 
 }  // namespace
 
-int RunRegCommand(const std::vector<std::string>& args) {
-    // No thread, window or transfer to clean up: SIGINT and SIGTERM end the process as they
-    // would any tool, also while it waits for the registry's lock.
-    CSignalForwarder::UnblockSignals();
-    if (args.empty()) throw UsageError("reg needs an action: get, set, delete, import or export");
-    const std::string& action = args[0];
-    if (action == "get") return Get(args);
-    if (action == "set") return Set(args);
-    if (action == "delete") return Delete(args);
-    if (action == "import") return Import(args);
-    if (action == "export") return Export(args);
-    throw UsageError("reg has no action " + action);
+void AddRegCommand(CCommandLine& line) {
+    CLI::App* reg = line.Program().add_subcommand(
+        "reg",
+        "The registry file (QEL_REGISTRY, or the default). KEY as on Windows, e.g.\n"
+        "HKCU\\Software\\qelGame\\GamePlaza. Exit 1 for a missing key or value or a malformed file.");
+    auto args = std::make_shared<RegArguments>();
+    auto action = [&line, reg, args](const char* name, int (*run)(const RegArguments&)) {
+        CLI::App* command = reg->add_subcommand(name);
+        line.AddAction(command, [args, run] {
+            // No thread, window or transfer to clean up: SIGINT and SIGTERM end the process as
+            // they would any tool, also while it waits for the registry's lock.
+            CSignalForwarder::UnblockSignals();
+            return run(*args);
+        });
+        return command;
+    };
+    CLI::App* get = action("get", Get);
+    get->add_option("KEY", args->key)->required();
+    get->add_option("NAME", args->name)->required();
+    CLI::App* set = action("set", Set);
+    set->add_option("KEY", args->key)->required();
+    set->add_option("NAME", args->name)->required();
+    set->add_option("DATA", args->data)->required();
+    set->add_flag("--dword", args->dword);
+    CLI::App* remove = action("delete", Delete);
+    remove->add_option("KEY", args->key)->required();
+    remove->add_option("NAME", args->name)->each([args](const std::string&) { args->hasName = true; });
+    CLI::App* import = action("import", Import);
+    import->add_option("FILE.reg", args->file)->required();
+    CLI::App* exported = action("export", Export);
+    exported->add_option("FILE.reg", args->file)->required();
+    exported->add_option("KEY", args->key)->each([args](const std::string&) { args->hasKey = true; });
 }
 
 }  // namespace lobby

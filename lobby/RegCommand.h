@@ -1,13 +1,12 @@
 // `lobby reg get|set|delete|import|export ...` over the registry file (QEL_REGISTRY or the
-// default). Returns the exit code: 0, 1 for a missing key or value or a malformed file (its
-// line named, the file left as it was); UsageError for a malformed command line.
+// default). Exit 0, 1 for a missing key or value or a malformed file (its line named, the file
+// left as it was); UsageError for a malformed command line.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "lobby/CommandLine.h"
 
 namespace lobby {
 
-int RunRegCommand(const std::vector<std::string>& args);
+void AddRegCommand(CCommandLine& line);
 
 }  // namespace lobby

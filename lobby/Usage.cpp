@@ -1,42 +1,71 @@
 #include "lobby/Usage.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <CLI/CLI.hpp>
 
 namespace lobby {
 
-const char* UsageText() {
-    return "usage:\n"
-           "  lobby download URL --package NAME [--save DIR] [--title TEXT] [--kind N] [--update]\n"
-           "                 [--hold-on-failure] [--user-data N] [--timeout SECONDS] [--screenshot FILE.png]\n"
-           "                 [--quiet]\n"
-           "      Downloads URL into DIR/NAME through the module and installs it. Prints one line on stdout:\n"
-           "      installed (exit 0), refused, failed download, failed install (exit 1), timeout (exit 3),\n"
-           "      cancelled (exit 130 or 143 on SIGINT or SIGTERM). A failure's cause goes to stderr just\n"
-           "      before it; --quiet prints none.\n"
-           "  lobby reg get KEY NAME\n"
-           "  lobby reg set KEY NAME DATA [--dword]\n"
-           "  lobby reg delete KEY [NAME]\n"
-           "  lobby reg import FILE.reg\n"
-           "  lobby reg export FILE.reg [KEY]\n"
-           "      The registry file (QEL_REGISTRY, or the default). KEY as on Windows, e.g.\n"
-           "      HKCU\\Software\\qelGame\\GamePlaza. Exit 1 for a missing key or value or a malformed file.\n"
-           "  lobby demo [--keep]\n"
-           "      Downloads and installs two generated game packages from a server on 127.0.0.1 in a\n"
-           "      temporary sandbox, and saves lobby-demo.png here.\n"
-           "  lobby --version     the module's version block\n"
-           "  lobby --help        this text\n"
-           "exit 2: usage error\n";
+namespace {
+constexpr size_t kWidth = 100;
+constexpr const char* kDescriptionIndent = "      ";
+
+std::string OptionWord(const CLI::Option& option) {
+    std::string word = option.get_positional() ? option.get_name(true) : option.get_name();
+    if (!option.get_positional() && !option.get_type_name().empty()) word += " " + option.get_type_name();
+    return option.get_required() ? word : "[" + word + "]";
 }
 
-long long ParseInteger(const std::string& option, const std::string& text, long long min, long long max) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        throw UsageError(option + " needs a whole number, not \"" + text + "\"");
-    errno = 0;
-    long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || value < min || value > max)
-        throw UsageError(option + " must lie between " + std::to_string(min) + " and " + std::to_string(max));
-    return value;
+// The words wrapped to the width, continuation lines aligned after the command's name.
+std::string WrappedSynopsis(const std::string& head, const std::vector<std::string>& words) {
+    std::string text = "  " + head;
+    std::string indent(text.size() + 1, ' ');
+    size_t lineStart = 0;
+    for (const std::string& word : words) {
+        if (text.size() - lineStart + 1 + word.size() > kWidth) {
+            text += "\n" + indent.substr(1);
+            lineStart = text.size() - indent.size() + 1;
+        }
+        text += " " + word;
+    }
+    return text + "\n";
+}
+
+std::string Indented(const std::string& description) {
+    std::string text;
+    size_t start = 0;
+    while (start < description.size()) {
+        size_t end = description.find('\n', start);
+        if (end == std::string::npos) end = description.size();
+        text += kDescriptionIndent + description.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return text;
+}
+
+void AppendCommand(const CLI::App& command, const std::string& path, std::string& text) {
+    std::vector<const CLI::App*> actions = command.get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty(); });
+    if (actions.empty()) {
+        std::vector<std::string> words;
+        for (const CLI::Option* option : command.get_options())
+            if (option->get_positional()) words.push_back(OptionWord(*option));
+        for (const CLI::Option* option : command.get_options())
+            if (!option->get_positional() && option != command.get_help_ptr()) words.push_back(OptionWord(*option));
+        text += WrappedSynopsis(path, words);
+    }
+    for (const CLI::App* action : actions) AppendCommand(*action, path + " " + action->get_name(), text);
+    text += Indented(command.get_description());
+}
+}  // namespace
+
+std::string UsageText(const CLI::App& program) {
+    std::string text = "usage:\n";
+    for (const CLI::App* command : program.get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty(); }))
+        AppendCommand(*command, program.get_name() + " " + command->get_name(), text);
+    for (const CLI::Option* flag : program.get_options()) {
+        std::string synopsis = "  " + program.get_name() + " " + flag->get_name();
+        synopsis.resize(std::max<size_t>(synopsis.size() + 1, 22), ' ');
+        text += synopsis + flag->get_description() + "\n";
+    }
+    return text + program.get_footer() + "\n";
 }
 
 }  // namespace lobby

@@ -1,10 +1,15 @@
-// The command line's contract: the usage text, and UsageError, thrown for any malformed
-// command line. main() turns it into one clear line and the usage on stderr, exit 2, before
-// anything is submitted or written.
+// The command line's contract: UsageError, thrown for any malformed command line, the exit
+// codes, and the usage text generated from the commands as they are declared. main() turns a
+// UsageError into one clear line and the usage on stderr, exit 2, before anything is submitted
+// or written.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 namespace lobby {
 
@@ -21,9 +26,8 @@ enum ExitCode : int {
     kExitTimeout = 3,
 };
 
-const char* UsageText();
-
-// A whole decimal number in [min, max], or UsageError naming the option.
-long long ParseInteger(const std::string& option, const std::string& text, long long min, long long max);
+// One synopsis a command (with its positionals in order, then its options, optional ones in
+// brackets), the command's description below it, then the program's own flags and its footer.
+std::string UsageText(const CLI::App& program);
 
 }  // namespace lobby

@@ -22,6 +22,7 @@
 #include "win32/types.h"
 
 class CDownLoadThread;
+struct tagDownLoadedFile;
 
 #define IDT_MISSION_1 10
 #define IDT_MISSION_2 110
@@ -48,7 +49,7 @@ public:
 
     // The post-download step (install/ConcludeDownLoad.h) for one of this window's slots.
     void ConcludeDownLoad(const tagDownLoadRequest* pDownLoadRequest, const tagDownLoadStatus* pDownLoadStatus,
-                          const char* pszTargetFile);
+                          const tagDownLoadedFile& DownLoadedFile);
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

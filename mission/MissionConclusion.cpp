@@ -4,8 +4,9 @@
 #include "mission/DownLoadMission.h"
 
 void CDownLoadMission::ConcludeDownLoad(const tagDownLoadRequest* pDownLoadRequest,
-                                        const tagDownLoadStatus* pDownLoadStatus, const char* pszTargetFile) {
-    ::ConcludeDownLoad(*this, pDownLoadRequest, pDownLoadStatus, pszTargetFile);
+                                        const tagDownLoadStatus* pDownLoadStatus,
+                                        const tagDownLoadedFile& DownLoadedFile) {
+    ::ConcludeDownLoad(*this, pDownLoadRequest, pDownLoadStatus, DownLoadedFile);
 }
 
 void CDownLoadMission::ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) { FinishDownLoad(pDownLoadRequest); }

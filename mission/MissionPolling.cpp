@@ -1,5 +1,6 @@
 // Polling: every 300 ms each occupied slot reads its worker's snapshot, moves its bar, rebuilds
 // its title and status text, repaints the window and hands the slot to ConcludeDownLoad.
+#include "install/ConcludeDownLoad.h"
 #include <cstring>
 
 #include "mission/DownLoadMission.h"
@@ -27,5 +28,6 @@ void CDownLoadMission::PollSlot(SlotParts slot) {
     slot.strStatus.Format("%s", DownLoadStatus.szStatusText);
     // Painted before the step: while it installs, the window shows this tick's bar.
     Repaint();
-    ConcludeDownLoad(&slot.DownLoadRequest, &DownLoadStatus, slot.pDownLoadThread->m_szTargetFile);
+    ConcludeDownLoad(&slot.DownLoadRequest, &DownLoadStatus,
+                     {slot.pDownLoadThread->m_szTargetFile, &slot.pDownLoadThread->m_TargetIdentity});
 }

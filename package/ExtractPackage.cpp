@@ -16,15 +16,15 @@ public:
 private:
     HPACKAGE m_hPackage;
 };
-}  // namespace
 
-tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
-                                 const tagPackageListener* pListener) {
+
+// openReason: why the package did not open, when it did not.
+tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const CPackageReason& openReason, const char* pszInstallDir,
+                                     const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
-    CPackageReason reason;
-    CPackageHolder package(OpenPackage(pszPackagePath, &reason));
+    CPackageHolder package(hPackage);
     if (package.Get() == nullptr) {
-        outcome.strCause = reason.Text();
+        outcome.strCause = openReason.Text();
         return outcome;
     }
     // The lock keeps a second installation into the directory waiting until this one ends; a
@@ -59,4 +59,19 @@ tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInst
         if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
     });
     return outcome;
+}
+}  // namespace
+
+tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
+                                 const tagPackageListener* pListener) {
+    CPackageReason reason;
+    HPACKAGE hPackage = OpenPackage(pszPackagePath, &reason);
+    return ExtractOpenPackage(hPackage, reason, pszInstallDir, pListener);
+}
+
+tagPackageOutcome ExtractPackageFile(HANDLE hPackageFile, const char* pszInstallDir,
+                                     const tagPackageListener* pListener) {
+    CPackageReason reason;
+    HPACKAGE hPackage = OpenPackageFile(hPackageFile, &reason);
+    return ExtractOpenPackage(hPackage, reason, pszInstallDir, pListener);
 }

@@ -44,3 +44,7 @@ struct tagPackageListener {
 
 tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
                                  const tagPackageListener* pListener = nullptr);
+// The same for a package the caller has opened for reading and checked: the loop reads only
+// through that handle, which it owns (and closes) from the call on.
+tagPackageOutcome ExtractPackageFile(HANDLE hPackageFile, const char* pszInstallDir,
+                                     const tagPackageListener* pListener = nullptr);

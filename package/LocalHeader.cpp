@@ -3,6 +3,7 @@
 #include "package/ExtraField.h"
 #include "package/LittleEndian.h"
 #include "package/PackageStream.h"
+#include "package/SizeArithmetic.h"
 
 namespace qel::package {
 namespace {
@@ -10,11 +11,14 @@ constexpr uint64_t kCentralOffsetField = 42;  // of the local header's offset in
 constexpr uint32_t kLocalSignature = 0x04034b50u;
 }  // namespace
 
-bool ReadEntryPlacement(unzFile archive, PackageStream& stream, const unz_file_info64& info,
+// minizip hands out the record's offset within the archive; the record itself lies shift
+// bytes further into the file, and so does the local header it names.
+bool ReadEntryPlacement(unzFile archive, PackageStream& stream, uint64_t shift, const unz_file_info64& info,
                         std::string_view centralExtra, EntryPlacement& placement) {
     char field[4];
     ZPOS64_T central = unzGetOffset64(archive);
-    if (central == 0 || stream.ReadAt(central + kCentralOffsetField, field, sizeof(field)) != sizeof(field))
+    if (central == 0 || stream.ReadAt(SaturatingAdd(SaturatingAdd(central, shift), kCentralOffsetField), field,
+                                      sizeof(field)) != sizeof(field))
         return false;
     uint32_t offset = Little32(std::string_view(field, sizeof(field)), 0);
     Zip64Fields fields;
@@ -22,7 +26,7 @@ bool ReadEntryPlacement(unzFile archive, PackageStream& stream, const unz_file_i
     fields.nCompressedSize = info.compressed_size;
     fields.nHeaderOffset = offset;
     ApplyZip64Fields(centralExtra, fields);
-    placement.nHeaderOffset = fields.nHeaderOffset;
+    placement.nHeaderOffset = SaturatingAdd(fields.nHeaderOffset, shift);
     placement.nCompressedSize = fields.nCompressedSize;
     placement.nUncompressedSize = fields.nUncompressedSize;
     placement.bOffsetInZip64 = offset == kInZip64;

@@ -28,14 +28,16 @@ struct LocalHeader {
 // Where the central directory puts an entry, with the ZIP64 block's values where its record
 // gives 0xFFFFFFFF.
 struct EntryPlacement {
-    uint64_t nHeaderOffset { 0 };
+    uint64_t nHeaderOffset { 0 };   // in the file, the archive's start shift added
     uint64_t nCompressedSize { 0 };
     uint64_t nUncompressedSize { 0 };
     bool bOffsetInZip64 { false };  // the record gives the offset only in its ZIP64 block
 };
 
-// The placement of minizip's current entry; false when its central record cannot be read.
-bool ReadEntryPlacement(unzFile archive, PackageStream& stream, const unz_file_info64& info,
+// The placement of minizip's current entry in an archive that starts shift bytes into the
+// file (ArchiveStart.h); the header offset is the file's. False when its central record cannot
+// be read.
+bool ReadEntryPlacement(unzFile archive, PackageStream& stream, uint64_t shift, const unz_file_info64& info,
                         std::string_view centralExtra, EntryPlacement& placement);
 
 // The local header at the offset; false when it cannot be read or holds no local header.

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstring>
 
+#include "package/ArchiveStart.h"
 #include "package/EmptyArchive.h"
+#include "package/LittleEndian.h"
 #include "package/EntryOverlap.h"
 #include "package/EntryName.h"
 #include "package/PackageObject.h"
@@ -35,10 +37,75 @@ void TakeCurrentDirectory(CPackage& package) {
     TakeBaseDir(package, current);
 }
 
-int CountEntries(unzFile archive) {
-    unz_global_info64 info {};
-    if (unzGetGlobalInfo64(archive, &info) != UNZ_OK) return 0;
-    return info.number_entry > static_cast<ZPOS64_T>(INT_MAX) ? INT_MAX : static_cast<int>(info.number_entry);
+// The entries the walk found; a walk cut short adds one entry past them, which fails as
+// damaged, so that a package whose directory lacks records never installs as whole.
+int CountEntries(const qel::package::DirectoryWalk& walk) {
+    uint64_t count = walk.nRecords + (walk.bCutShort ? 1 : 0);
+    return count > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+// Whether minizip's first record lies where the start shift puts it: the layer's own reads of
+// headers then find what minizip finds.
+bool ShiftAgrees(unzFile archive, qel::package::PackageStream& stream, uint64_t shift) {
+    constexpr uint32_t kCentralSignature = 0x02014b50u;
+    if (unzGoToFirstFile(archive) != UNZ_OK) return true;
+    char signature[4];
+    ZPOS64_T central = unzGetOffset64(archive);
+    return central != 0 && stream.ReadAt(central + shift, signature, sizeof(signature)) == sizeof(signature) &&
+           qel::package::Little32(std::string_view(signature, sizeof(signature)), 0) == kCentralSignature;
+}
+
+// Refuses, before anything is written, an archive whose start cannot be placed as minizip
+// places it or whose entries share their bytes; otherwise counts its entries. Null when it
+// passes, else why not.
+const char* CheckStructure(CPackage& package, qel::package::PackageStream& stream) {
+    qel::package::ArchiveStart start;
+    if (!qel::package::ReadArchiveStart(stream, start) || !ShiftAgrees(package.m_archive, stream, start.nShift))
+        return "its central directory does not say where the archive starts";
+    package.m_nStartShift = start.nShift;
+    qel::package::DirectoryWalk walk;
+    if (qel::package::EntriesOverlap(package.m_archive, stream, start, walk))
+        return "the data of one entry overlaps another";
+    package.m_nEntryCount = CountEntries(walk);
+    return nullptr;
+}
+
+// Opens the package through the handle; pszName names it in a reason.
+HPACKAGE OpenNamedPackage(HANDLE file, const char* pszName, CPackageReason& reason) {
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) {
+        reason.Refuse(EPackageResult::BadArguments, "no package was opened");
+        return nullptr;
+    }
+    // The handle is the package's from the call on: closed here until the stream holds it.
+    std::unique_ptr<CPackage> package;
+    qel::package::PackageStream* stream = nullptr;
+    try {
+        package = std::make_unique<CPackage>();
+        stream = new qel::package::PackageStream(file);
+    } catch (...) {
+        CloseHandle(file);
+        throw;
+    }
+    TakeCurrentDirectory(*package);
+    // From here on minizip owns the stream: it closes it itself when the archive is not valid.
+    zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
+    package->m_pStream = stream;
+    // Asked before minizip takes the stream: it closes the stream when it refuses the archive.
+    bool empty = qel::package::IsEmptyArchive(*stream);
+    package->m_archive = unzOpen2_64(stream, &functions);
+    if (package->m_archive == nullptr) {
+        package->m_pStream = nullptr;
+        if (empty) return package.release();
+        reason.Refuse(EPackageResult::Corrupt, "%s is no zip archive, or its central directory is damaged", pszName);
+        return nullptr;
+    }
+    if (const char* pszFault = CheckStructure(*package, *stream)) {
+        unzClose(package->m_archive);
+        reason.Refuse(EPackageResult::Corrupt, "%s is damaged: %s", pszName, pszFault);
+        return nullptr;
+    }
+    package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;
+    return package.release();
 }
 
 void ResetItem(tagPackageItem& item) {
@@ -55,8 +122,6 @@ HPACKAGE OpenPackage(const char* pszFileName, CPackageReason* pReason) {
         reason.Refuse(EPackageResult::BadArguments, "no package was named");
         return nullptr;
     }
-    auto package = std::make_unique<CPackage>();
-    TakeCurrentDirectory(*package);
     HANDLE file = CreateFileA(pszFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -64,30 +129,12 @@ HPACKAGE OpenPackage(const char* pszFileName, CPackageReason* pReason) {
                       qel::package::LastErrorSentence().c_str());
         return nullptr;
     }
-    // From here on minizip owns the stream: it closes it itself when the archive is not valid.
-    auto* stream = new qel::package::PackageStream(file);
-    zlib_filefunc64_def functions = qel::package::PackageStream::FunctionTable();
-    package->m_pStream = stream;
-    // Asked before minizip takes the stream: it closes the stream when it refuses the archive.
-    bool empty = qel::package::IsEmptyArchive(*stream);
-    package->m_archive = unzOpen2_64(stream, &functions);
-    if (package->m_archive == nullptr) {
-        package->m_pStream = nullptr;
-        if (empty) return package.release();
-        reason.Refuse(EPackageResult::Corrupt, "the package %s is no zip archive, or its central directory is damaged",
-                      pszFileName);
-        return nullptr;
-    }
-    // Entries that share their bytes are a damaged archive: it is refused before anything is written.
-    if (qel::package::EntriesOverlap(package->m_archive, *stream)) {
-        unzClose(package->m_archive);
-        reason.Refuse(EPackageResult::Corrupt, "the package %s is damaged: the data of one entry overlaps another",
-                      pszFileName);
-        return nullptr;
-    }
-    package->m_nEntryCount = CountEntries(package->m_archive);
-    package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;
-    return package.release();
+    return OpenNamedPackage(file, ("the package " + std::string(pszFileName)).c_str(), reason);
+}
+
+HPACKAGE OpenPackageFile(HANDLE file, CPackageReason* pReason) {
+    CPackageReason unused;
+    return OpenNamedPackage(file, "the package", pReason != nullptr ? *pReason : unused);
 }
 
 EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {

@@ -58,8 +58,13 @@ void ExtractInTurn(CPackage& package, int count, EntryCopier& copier, const Pack
     }
 }
 
-// The loop on a pool: the calling thread describes entry after entry into a ring of jobs,
-// hands each to the pool once nothing is in its way and reports the finished ones in order.
+// The loop on a pool: the calling thread describes entry after entry into a ring of jobs and
+// gathers consecutive entries of one directory into a batch, which it hands to the pool once
+// it is full, the directory changes or an entry must wait for one in progress. A thread of the
+// pool writes a batch's entries in turn and reports them done together, so that the threads
+// meet at the lock once per batch and rarely write in one directory at once. The calling
+// thread waits only when the ring is full or an entry is in the way of one in progress, and
+// reports the finished entries in order.
 class EntryScheduler {
 public:
     EntryScheduler(CPackage& package, int nThreads, const PackageEntrySink& sink)
@@ -76,54 +81,97 @@ public:
             m_nDescribed = index + 1;
             if (job.bDone) continue;
             job.target = TargetOfName(job.item.szName);
-            WaitUntil([&] { return !m_order.Blocked(job.target); });
-            Begin(index);
+            WaitUntil([&] { return TryBegin(job.target); });
+            AddToBatch(index);
         }
+        HandOverBatch();
         WaitUntil([&] { return m_nReported == count; });
     }
 
 private:
+    // A batch this long, or holding this many bytes, is handed over: a directory of a package
+    // is mostly one batch, so the threads rarely meet in one; a few batches fill the ring, so
+    // the threads still share the work at its end. A pipelined entry is a batch of its own.
+    static constexpr size_t kBatchEntries = kEntriesAheadPerThread;
+    static constexpr uint64_t kBatchBytes = 16 * 1024 * 1024;
+
     EntryJob& JobOf(int index) { return m_jobs[static_cast<size_t>(index) % m_jobs.size()]; }
 
-    // Each job handed to the pool writes whichever ready entry suits its thread best.
-    void Begin(int index) {
+    // Under the lock: the entry counts as in progress from here, so later ones wait for it.
+    bool TryBegin(const EntryTarget& target) {
+        if (m_order.Blocked(target)) return false;
+        m_order.Begin(target);
+        return true;
+    }
+
+    void AddToBatch(int index) {
+        const EntryJob& job = JobOf(index);
+        uint64_t size = job.facts.nUncompressedSize;
+        bool alone = size > EntryCopier::kPipelineThreshold;
+        std::string directory = job.target.Directory();
+        if (!m_batch.indices.empty() && (alone || m_batch.directory != directory || m_nBatchBytes + size > kBatchBytes))
+            HandOverBatch();
+        if (m_batch.indices.empty()) m_batch.directory = std::move(directory);
+        m_batch.indices.push_back(index);
+        m_nBatchBytes += size;
+        if (alone || m_batch.indices.size() == kBatchEntries || m_nBatchBytes >= kBatchBytes) HandOverBatch();
+    }
+
+    void HandOverBatch() {
+        if (m_batch.indices.empty()) return;
         {
             std::lock_guard lock(m_mutex);
-            m_order.Begin(JobOf(index).target);
-            m_ready.Add(index, JobOf(index).target.Directory());
+            m_ready.Add(std::move(m_batch));
         }
+        m_batch = EntryBatch {};
+        m_nBatchBytes = 0;
         m_pool.Post([this](int nWorker) { WriteOnWorker(nWorker); });
     }
 
+    // The batch's entries in turn; after an exception the rest of the batch is left undone,
+    // as the entries not yet begun are.
     void WriteOnWorker(int nWorker) {
-        std::string directory;
-        int index = 0;
+        EntryBatch batch;
         {
             std::lock_guard lock(m_mutex);
-            index = m_ready.Take(directory);
+            batch = m_ready.Take();
         }
-        EntryJob& job = JobOf(index);
-        try {
-            job.nExtractCode = Write(m_package, *m_copiers[static_cast<size_t>(nWorker)], job);
-        } catch (...) {
-            job.failure = std::current_exception();
+        EntryCopier& copier = *m_copiers[static_cast<size_t>(nWorker)];
+        for (int index : batch.indices) {
+            EntryJob& job = JobOf(index);
+            try {
+                job.nExtractCode = Write(m_package, copier, job);
+            } catch (...) {
+                job.failure = std::current_exception();
+                break;
+            }
         }
         {
             std::lock_guard lock(m_mutex);
-            job.bDone = true;
-            m_order.End(job.target);
-            m_ready.Done(directory);
+            for (int index : batch.indices) {
+                JobOf(index).bDone = true;
+                m_order.End(JobOf(index).target);
+            }
+            m_ready.Done(batch.directory);
         }
         m_done.notify_one();
     }
 
     // Reports what has finished, in order, until the condition holds (checked under the lock).
+    // The batch being gathered is handed over before the thread waits: what it waits for may
+    // lie in it.
     template <typename Condition>
     void WaitUntil(Condition condition) {
         std::unique_lock lock(m_mutex);
         for (;;) {
             ReportFinished(lock);
             if (condition()) return;
+            if (!m_batch.indices.empty()) {
+                lock.unlock();
+                HandOverBatch();
+                lock.lock();
+                continue;
+            }
             m_done.wait(lock);
         }
     }
@@ -148,6 +196,8 @@ private:
     std::condition_variable m_done;
     EntryOrder m_order;
     ReadyEntries m_ready;
+    EntryBatch m_batch;          // being gathered on the calling thread
+    uint64_t m_nBatchBytes { 0 };
     int m_nDescribed { 0 };
     int m_nReported { 0 };
     WorkerPool m_pool;  // last, so that it ends first: its jobs use everything above

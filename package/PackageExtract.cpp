@@ -17,9 +17,8 @@ namespace qel::package {
 namespace {
 bool FitsPath(const std::string& path) { return path.size() < MAX_PATH; }
 
-// Names taken by something else are stepped over; the counter is the package's, so entries
-// written at once never pick the same name.
-constexpr unsigned kNameAttempts = 0x10000;
+// A random name taken by something else is stepped over; so many taken in a row is no chance.
+constexpr unsigned kNameAttempts = 64;
 
 class TempFile {
 public:
@@ -29,15 +28,11 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     // Creates a new file in the directory (empty, or ending in a separator) below the base,
-    // never replacing anything.
-    bool Create(CPackage& package, const std::string& directory, DWORD attributes, CPackageReason& reason) {
-        const char* pszWhere = directory.empty() ? "the install directory" : directory.c_str();
+    // never replacing anything. A failure says why in *pReason, when one is given.
+    bool Create(CPackage& package, const std::string& directory, DWORD attributes, CPackageReason* pReason) {
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-            std::string path = directory + TemporaryName(package.m_nTempCounter++);
-            if (!FitsPath(package.m_strBaseDir + path)) {
-                reason.Refuse(EPackageResult::FileFailed, "no file of its own fits 259 characters in %s", pszWhere);
-                return false;
-            }
+            std::string path = directory + TemporaryName();
+            if (!FitsPath(package.m_strBaseDir + path)) return Refuse(pReason, directory, "no name of its own fits 259 characters");
             m_hFile = m_base.CreateNewFile(path.c_str(), attributes);
             if (m_hFile != INVALID_HANDLE_VALUE) {
                 m_strPath = path;
@@ -45,9 +40,7 @@ public:
             }
             if (GetLastError() != ERROR_FILE_EXISTS) break;
         }
-        reason.Refuse(EPackageResult::FileFailed, "cannot create a file in %s: %s", pszWhere,
-                      LastErrorSentence().c_str());
-        return false;
+        return Refuse(pReason, directory, LastErrorSentence().c_str());
     }
 
     HANDLE Handle() const { return m_hFile; }
@@ -65,6 +58,13 @@ public:
     }
 
 private:
+    static bool Refuse(CPackageReason* pReason, const std::string& directory, const char* pszWhy) {
+        if (pReason != nullptr)
+            pReason->Refuse(EPackageResult::FileFailed, "cannot create a file in %s: %s",
+                            directory.empty() ? "the install directory" : directory.c_str(), pszWhy);
+        return false;
+    }
+
     void Discard() {
         if (m_hFile != INVALID_HANDLE_VALUE) Close();
         if (m_strPath.empty()) return;
@@ -133,6 +133,31 @@ bool TargetReplaceable(const qel::BaseDirectory& base, const std::string& target
     return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
+// Whether the target could be written, looked at without making anything: each directory on
+// its way is one or is missing (anything else there, a link too, fails the walk), and the
+// target is replaceable.
+bool TargetCouldBeMade(const qel::BaseDirectory& base, const std::string& target) {
+    for (size_t length : DirectoryPrefixLengths(target.substr(0, DirectoryPartLength(target)))) {
+        DWORD attributes = base.GetAttributes(target.substr(0, length).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+    }
+    return TargetReplaceable(base, target);
+}
+
+// Why TargetCouldBeMade says no: the link or file on the way, or what stands at the target.
+EPackageResult RefuseUnmakeableTarget(const qel::BaseDirectory& base, const std::string& target,
+                                      CPackageReason& reason) {
+    for (size_t length : DirectoryPrefixLengths(target.substr(0, DirectoryPartLength(target)))) {
+        std::string prefix = target.substr(0, length);
+        DWORD attributes = base.GetAttributes(prefix.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        return reason.Refuse(EPackageResult::FileFailed, "a %s is in the way at %s",
+                             (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? "link" : "file", prefix.c_str());
+    }
+    return RefuseTarget(base, target, reason);
+}
+
 // Whether an existing read-only target holds the entry already (same size and CRC-32): it is
 // left as it is and counts as extracted, so that a package with a read-only file can be
 // installed again.
@@ -158,12 +183,19 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, EntryCopier& copier, const std:
     return same && crc == facts.nCrc;
 }
 
-EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
-                           const EntryFacts& facts, CPackageReason& reason) {
+// Why the entry's data cannot be read at all, or Ok when it can.
+EPackageResult DataUnreadable(const EntryFacts& facts, CPackageReason& reason) {
     if (facts.bEncrypted) return reason.Refuse(EPackageResult::Encrypted, "it is encrypted, and no password is given");
     if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED)
         return reason.Refuse(EPackageResult::InflateFailed, "its compression method %d is not supported",
                              facts.nMethod);
+    return EPackageResult::Ok;
+}
+
+// An entry whose data cannot be read fails as one whose copy failed: the refusal of its
+// target, where there is one, is the answer that counts.
+EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
+                           const EntryFacts& facts, CPackageReason& reason) {
     size_t directoryLength = DirectoryPartLength(name);
     if (directoryLength == name.size()) return reason.Refuse(EPackageResult::FileFailed, "its name has no file name");
     // The names written aside are kept for the extraction, which clears them away as its own.
@@ -171,9 +203,20 @@ EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::st
         return reason.Refuse(EPackageResult::FileFailed, "its name is one the installation keeps for its own files");
     std::string directory = name.substr(0, directoryLength);
     if (!FitsPath(package.m_strBaseDir + name)) return RefuseLongPath(reason);
-    if (!CreatePackageDirectories(package, directory, reason)) return EPackageResult::FileFailed;
+    if (!OpenPackageBase(package))
+        return reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory: %s",
+                             LastErrorSentence().c_str());
+    CPackageReason unreadableReason;
+    if (EPackageResult unreadable = DataUnreadable(facts, unreadableReason); unreadable != EPackageResult::Ok) {
+        if (!TargetCouldBeMade(package.m_BaseDir, name)) return RefuseUnmakeableTarget(package.m_BaseDir, name, reason);
+        return reason.Refuse(unreadable, "%s", unreadableReason.c_str());
+    }
     TempFile temp(package.m_BaseDir);
-    if (!temp.Create(package, directory, item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY, reason))
+    DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // Mostly the entry's directories are there already: they are made, and the file tried
+    // again, only when it cannot be created at first (so only the second try gives a reason).
+    if (!temp.Create(package, directory, attributes, nullptr) &&
+        (!CreatePackageDirectories(package, directory, reason) || !temp.Create(package, directory, attributes, &reason)))
         return EPackageResult::FileFailed;
     EPackageResult rc = CopyEntryData(package, copier, temp.Handle(), item, facts, reason);
     if (rc == EPackageResult::Ok && facts.dwExecuteBits != 0 &&

@@ -119,7 +119,7 @@ EPackageResult ReadEntry(CPackage& package, int index, tagPackageItem& item, Ent
     facts.nCrc = static_cast<uint32_t>(info.crc);
     size_t extraLength = std::min<size_t>(info.size_file_extra, package.m_CentralExtra.size());
     EntryPlacement placement;
-    if (!ReadEntryPlacement(package.m_archive, *package.m_pStream, info,
+    if (!ReadEntryPlacement(package.m_archive, *package.m_pStream, package.m_nStartShift, info,
                             std::string_view(reinterpret_cast<const char*>(package.m_CentralExtra.data()), extraLength),
                             placement))
         return reason.Refuse(EPackageResult::Corrupt, "its place in the package is damaged");

@@ -38,6 +38,7 @@ class PackageStream;
 struct CPackage {
     unzFile m_archive { nullptr };   // null for an archive without entries
     int m_nEntryCount { 0 };
+    uint64_t m_nStartShift { 0 };  // bytes in front of the archive (ArchiveStart.h)
     int m_nCurrentIndex { -1 };    // minizip's current entry; -1 when unknown
     int m_nCachedIndex { -1 };
     tagPackageItem m_CachedItem {};
@@ -50,7 +51,6 @@ struct CPackage {
     std::unique_ptr<qel::package::EntryCopier> m_pCopier;  // made at the first file
     std::vector<unsigned char> m_LocalExtra;
     std::vector<unsigned char> m_CentralExtra;  // of the entry being described
-    std::atomic<unsigned> m_nTempCounter { 0 };
     CPackageReason m_Reason;  // why the last whole-package operation failed
 };
 

@@ -1,29 +1,21 @@
 #include "package/ReadyEntries.h"
 
-namespace qel::package {
-void ReadyEntries::Add(int index, const std::string& directory) {
-    for (auto& [name, indices] : m_waiting) {
-        if (name != directory) continue;
-        indices.push_back(index);
-        return;
-    }
-    m_waiting.emplace_back(directory, std::deque<int> { index });
-}
+#include <utility>
 
-int ReadyEntries::Take(std::string& directory) {
+namespace qel::package {
+void ReadyEntries::Add(EntryBatch batch) { m_waiting.push_back(std::move(batch)); }
+
+EntryBatch ReadyEntries::Take() {
     size_t chosen = 0;
     for (size_t i = 0; i < m_waiting.size(); ++i) {
-        if (m_writing.count(m_waiting[i].first) != 0) continue;
+        if (m_writing.count(m_waiting[i].directory) != 0) continue;
         chosen = i;
         break;
     }
-    auto& [name, indices] = m_waiting[chosen];
-    int index = indices.front();
-    indices.pop_front();
-    directory = name;
-    ++m_writing[directory];
-    if (indices.empty()) m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(chosen));
-    return index;
+    EntryBatch batch = std::move(m_waiting[chosen]);
+    m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(chosen));
+    ++m_writing[batch.directory];
+    return batch;
 }
 
 void ReadyEntries::Done(const std::string& directory) {

@@ -1,15 +1,17 @@
 // The names of the files that an extraction writes aside before it moves them into place:
-// "~qel" and eight hex digits, ".tmp". No entry is written under such a name, so each one found
-// in an install directory is an extraction's own. Pure functions; any thread.
+// "~qel", sixteen hex digits of a random number, ".tmp". No entry is written under such a name,
+// so each one found in an install directory is an extraction's own; a package cannot take
+// them all beforehand, as it could take every name of a counter. Any thread.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace qel::package {
-std::string TemporaryName(unsigned number);
+// A fresh random name, from a generator of the calling thread's own.
+std::string TemporaryName();
 
-// Whether a file name (without its directory) is one of those names, or of the four-digit
-// names of earlier versions.
+// Whether a file name (without its directory) is one of those names, or of the four- and
+// eight-digit names of earlier versions.
 bool IsTemporaryName(std::string_view fileName);
 }  // namespace qel::package

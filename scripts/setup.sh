@@ -15,6 +15,7 @@ packages=(
   fonts-arphic-uming fonts-dejavu-core
   nginx-light unzip zip libarchive-tools curl openssl valgrind time strace python3
   libisal-dev gnuplot-nox
+  libcli11-dev dpkg-dev file lintian
 )
 
 missing=()

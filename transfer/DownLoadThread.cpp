@@ -12,7 +12,9 @@
 #include "win32/crt.h"
 #include "win32/disk_space.h"
 #include "win32/errors.h"
+#include "win32/file_information.h"
 #include "win32/files.h"
+#include "win32/processors.h"
 
 namespace {
 // The size of the block read per step and of the first block that is checked.
@@ -36,6 +38,8 @@ bool IsCancellation(const CInternetException& exception) {
 CDownLoadThread::CDownLoadThread() : m_InternetSession(nullptr, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0) {}
 
 CDownLoadThread::~CDownLoadThread() {
+    // The thread uses every member below: it has ended before any of them goes.
+    TerminateThread(INFINITE);
     CloseDownLoad();
     m_InternetSession.Close();
 }
@@ -71,6 +75,7 @@ void CDownLoadThread::ConnectServer() {
     // No reader looks at these while the status is Connecting.
     m_szTempFile[0] = 0;
     m_szTargetFile[0] = 0;
+    m_TargetIdentity = {};
     m_qwReceived = 0;
     m_qwTotalSize = 0;
 
@@ -130,18 +135,61 @@ bool CDownLoadThread::TransferData() {
         return true;
     }
 
-    // The body has ended: move the file into place, replacing an earlier copy in one step, so
-    // that a failed move leaves the old file where it was. The file is still held, so the name
-    // moved is this worker's file.
+    // The body has ended: the file is whole on disk before it replaces an earlier copy, in
+    // one step, so that any failure leaves the old file where it was.
+    CloseWrittenFile();
     FormatSavePath(m_szTargetFile, "");
+    MoveTempFileIntoPlace();
+    // Written, closed and moved: only the handle that kept the lock is left.
+    m_TempFile.Abort();
+    PublishStatus(DownLoadStatus_Finished);
+    CloseDownLoad();
+    return false;
+}
+
+// A failing flush or close (write-back errors that a network file system or a quota reports
+// only then) fails the transfer before the move. A second handle on the same open file keeps
+// the lock meanwhile, so the file stays this worker's and the clean-up still deletes it.
+void CDownLoadThread::CloseWrittenFile() {
+    HANDLE hHeld = nullptr;
+    if (!FlushFileBuffers(m_TempFile.m_hFile) ||
+        !DuplicateHandle(GetCurrentProcess(), m_TempFile.m_hFile, GetCurrentProcess(), &hHeld, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        NoteLastError("cannot write", m_szTempFile);
+        throw DownLoadResult_FileFailed;
+    }
+    HANDLE hWritten = m_TempFile.m_hFile;
+    m_TempFile.m_hFile = hHeld;
+    if (!CloseHandle(hWritten) || !QueryFileIdentity(hHeld, m_TargetIdentity)) {
+        NoteLastError("cannot write", m_szTempFile);
+        throw DownLoadResult_FileFailed;
+    }
+}
+
+// The name is checked against the held file right before the move: whatever was put at the
+// ".DTM"'s name meanwhile is never moved into place.
+void CDownLoadThread::MoveTempFileIntoPlace() {
+    if (!TempNameReachesHeldFile()) {
+        NoteCause(kStepSave, "%s is no longer the file this transfer wrote", m_szTempFile);
+        throw DownLoadResult_FileFailed;
+    }
     if (!MoveFileExA(m_szTempFile, m_szTargetFile, MOVEFILE_REPLACE_EXISTING)) {
         NoteLastError("cannot move the download over", m_szTargetFile);
         throw DownLoadResult_FileFailed;
     }
-    m_TempFile.Close();
-    PublishStatus(DownLoadStatus_Finished);
-    CloseDownLoad();
-    return false;
+}
+
+// The name opened as it stands (a link there is itself, never the held file).
+bool CDownLoadThread::TempNameReachesHeldFile() {
+    tagFileIdentity HeldIdentity {};
+    tagFileIdentity NamedIdentity {};
+    HANDLE hNamed = CreateFileA(m_szTempFile, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (hNamed == INVALID_HANDLE_VALUE) return false;
+    bool bQueried = QueryFileIdentity(hNamed, NamedIdentity);
+    CloseHandle(hNamed);
+    return bQueried && QueryFileIdentity(m_TempFile.m_hFile, HeldIdentity) &&
+           IsSameFileIdentity(NamedIdentity, HeldIdentity);
 }
 
 void CDownLoadThread::CreateSavePath() {
@@ -311,12 +359,15 @@ void CDownLoadThread::CloseDownLoad() {
 }
 
 void CDownLoadThread::ReleaseTempFile() {
-    // Deleted while still held, so that the name deleted is never a file that another transfer
-    // has made since. A file moved into place, or never held, is closed already and stays.
+    // Deleted while still held and only while the name still reaches it, so that the name
+    // deleted is never a file that somebody has put there since. A file moved into place, or
+    // never held, is closed already and stays.
     if (m_TempFile.m_hFile == CFile::hFileNull) {
         return;
     }
-    DeleteFileA(m_szTempFile);
+    if (TempNameReachesHeldFile()) {
+        DeleteFileA(m_szTempFile);
+    }
     try {
         m_TempFile.Close();
     } catch (CException* pException) {

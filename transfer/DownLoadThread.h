@@ -10,13 +10,20 @@
 // announced length exceeds the save directory's free space fails the first step too. The
 // worker moves or deletes its ".DTM" only while it still holds it.
 //
+// When the body has ended, the file is flushed and its writing handle closed (a failure of
+// either fails the transfer, the old target untouched), and it is moved over the target only
+// while the ".DTM" name still reaches the file the worker holds. m_TargetIdentity then says
+// which file that is, so that the installation acts on it and on nothing put at the name since.
+//
 // The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
 // unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
-// TerminateThread(INFINITE) followed by CloseDownLoad, and reads m_szTargetFile only after a
-// snapshot has said DownLoadStatus_Finished. One worker serves one request once.
+// TerminateThread(INFINITE) followed by CloseDownLoad, or by destroying it, which stops a
+// running thread first. It reads m_szTargetFile and m_TargetIdentity only after a snapshot has
+// said DownLoadStatus_Finished. One worker serves one request once.
 //
 // A failure keeps its cause (GetDownLoadCause) and is written once to the failure log
-// (internal/RequestFailure.h); a transfer ended by its owner's stop is no failure to report.
+// (internal/RequestFailure.h), before the failure is published; a transfer ended by its
+// owner's stop is no failure to report.
 #pragma once
 
 #include "afx/file.h"
@@ -30,7 +37,8 @@
 class CDownLoadThread : public CServiceThread {
 public:
     CDownLoadThread();
-    virtual ~CDownLoadThread();
+    // Stops a running thread, then closes the download: safe at any moment of a transfer.
+    ~CDownLoadThread() override;
 
     // Starts the transfer on its thread. A thread that cannot be started fails the transfer
     // at once (DownLoadResult_ConnectFailed): its owner sees it as it sees any failure.
@@ -45,44 +53,16 @@ public:
     // thread only after the worker's thread has ended.
     void CloseDownLoad();
 
+    tagDownLoadRequest* m_pDownLoadRequest { nullptr };  // the owner's copy, not owned
+    char m_szTargetFile[MAX_PATH] {};                    // set when the body has ended
+    tagFileIdentity m_TargetIdentity {};                 // the file moved there
+
 protected:
     bool OnThreadConcludeEvent() override;
     bool OnThreadRunEvent() override;
 
-private:
-    void ConnectServer();
-    void OpenAndStoreFirstBlock();
-    bool TransferData();
-    void CreateSavePath();
-    void CreateTempFile(LPCSTR pszTempFile);
-    void CheckFreeSpace();
-    void CheckResponseStatus();
-    void CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount);
-    bool FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix);
-    void PublishReceived(UINT uReadCount);
-    void PublishStatus(enDownLoadStatus nStatus);
-    void PublishFailure(enDownLoadResult DownLoadResult);
-    // Keeps the first cause noted; later ones are what followed from it.
-    void NoteCause(LPCSTR pszStep, LPCSTR pszFormat, ...) __attribute__((format(printf, 3, 4)));
-    void NoteException(LPCSTR pszStep, CException* pException);
-    void NoteLastError(LPCSTR pszWhat, LPCSTR pszPath);
-    void ReleaseHttpFile();
-    void ReleaseTempFile();
-    WORD GetProgress() const;
-
-protected:
     bool m_bConnected { false };
-
-public:
-    tagDownLoadRequest* m_pDownLoadRequest { nullptr };  // the owner's copy, not owned
-
-protected:
     char m_szTempFile[MAX_PATH] {};  // set once the worker holds that file
-
-public:
-    char m_szTargetFile[MAX_PATH] {};  // set when the body has ended
-
-protected:
     CThreadLock m_ThreadLock;
     int32_t m_nStatus { DownLoadStatus_Idle };
     enDownLoadResult m_DownLoadResult { DownLoadResult_None };
@@ -95,4 +75,28 @@ protected:
     CFile m_TempFile;
     CHttpFile* m_pHttpFile { nullptr };
     CInternetSession m_InternetSession;
+
+private:
+    void ConnectServer();
+    void OpenAndStoreFirstBlock();
+    bool TransferData();
+    void CreateSavePath();
+    void CreateTempFile(LPCSTR pszTempFile);
+    void CheckFreeSpace();
+    void CheckResponseStatus();
+    void CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount);
+    void CloseWrittenFile();
+    void MoveTempFileIntoPlace();
+    bool TempNameReachesHeldFile();
+    bool FormatSavePath(char (&szPath)[MAX_PATH], LPCSTR pszSuffix);
+    void PublishReceived(UINT uReadCount);
+    void PublishStatus(enDownLoadStatus nStatus);
+    void PublishFailure(enDownLoadResult DownLoadResult);
+    // Keeps the first cause noted; later ones are what followed from it.
+    void NoteCause(LPCSTR pszStep, LPCSTR pszFormat, ...) __attribute__((format(printf, 3, 4)));
+    void NoteException(LPCSTR pszStep, CException* pException);
+    void NoteLastError(LPCSTR pszWhat, LPCSTR pszPath);
+    void ReleaseHttpFile();
+    void ReleaseTempFile();
+    WORD GetProgress() const;
 };

@@ -2,13 +2,18 @@
 # Extraction benchmark, run by hand after a build with benchmarks (bench/extract/run.sh [BUILD_DIR] [RUNS];
 # BUILD_DIR defaults to build/ of the source tree): qel-extract on 1, 2, 4 and 8 threads
 # (QEL_INSTALL_THREADS) against bsdtar, unzip and miniunzip on one ~1 GiB deflated entry and on
-# ~20,000 small files, alternating, RUNS runs each (default 5), in BENCH_DIR (default a directory
-# inside the build directory, the project's file system; a tmpfs keeps the disk's other users
-# out of the figures). Prints for each tool the median wall time, its ratio to bsdtar, the
-# median CPU time (user + system) and the peak resident memory, measured by GNU time; then the
-# bound: ISA-L, the layer's engine, inflating the data to nowhere in the layer's 256 KiB pieces,
-# with the CRC-32 that the layer takes and without it. Draws the scaling of qel-extract with
-# its threads, beside bsdtar and the bound, into docs/install-scaling.png with gnuplot.
+# ~20,000 small files, alternating, RUNS runs each (default 5); beside them the floor: the same
+# tree's files written from memory on as many threads, created aside, stamped and renamed as
+# qel-extract does (qel-write-floor), and a two-core row (taskset -c 0,1: qel-extract on its
+# default threads, the floor on two, bsdtar). The output goes to BENCH_DIR (default a directory
+# inside the build directory: the project's own file system, the disk users install to);
+# BENCH_TMPFS=1 puts it on a tmpfs instead, and the output says which. Every tree is removed
+# and synced before the next run, outside the timing. Prints for each tool the median wall
+# time, its ratio to bsdtar and to the floor on the same threads, the median CPU time (user +
+# system), system time and peak resident memory, measured by GNU time; then the bound: ISA-L,
+# the layer's engine, inflating the data to nowhere in the layer's 256 KiB pieces, with the
+# CRC-32 that the layer takes and without it. Draws the scaling of qel-extract with its threads,
+# beside bsdtar, the floor and the bound, into docs/install-scaling.png with gnuplot.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,35 +22,47 @@ runs=${2:-5}
 cd "$here/../.."
 extract="$build/bin/qel-extract"
 bound="$build/bin/qel-inflate-bound"
-for tool in "$extract" "$bound" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool: build qel-extract and qel-inflate-bound, install GNU time" >&2; exit 2; }
+floor="$build/bin/qel-write-floor"
+for tool in "$extract" "$bound" "$floor" /usr/bin/time /usr/bin/taskset; do
+  [ -x "$tool" ] || { echo "missing $tool: build qel-extract, qel-inflate-bound and qel-write-floor, install GNU time" >&2; exit 2; }
 done
 command -v gnuplot >/dev/null || { echo "missing gnuplot: run scripts/setup.sh" >&2; exit 2; }
 work=${BENCH_DIR:-$build/bench-extract}
 mkdir -p "$work"
 echo "building the packages in $work (once)"
 python3 bench/extract/make_packages.py "$work"
+out=$work/out
+if [ "${BENCH_TMPFS:-0}" = 1 ]; then
+  out=$(mktemp -d /dev/shm/qel-bench-extract.XXXXXX)/out
+  trap 'rm -rf "$(dirname "$out")"' EXIT
+fi
+mkdir -p "$out" && fs=$(df --output=fstype "$out" | tail -1) && rmdir "$out"
+echo "output on $fs ($(dirname "$out"))$([ "$fs" = tmpfs ] && echo ': a tmpfs, not the disk users install to')"
 
 threads=(1 2 4 8)
 run_tool() {  # tool package output
   case "$1" in
+    qel-extract-2cores) taskset -c 0,1 "$extract" "$2" "$3" >/dev/null ;;
     qel-extract-*) QEL_INSTALL_THREADS=${1#qel-extract-} "$extract" "$2" "$3" >/dev/null ;;
+    floor-2cores) taskset -c 0,1 "$floor" "$2" "$3" 2 >/dev/null ;;
+    floor-*) "$floor" "$2" "$3" "${1#floor-}" >/dev/null ;;
     unzip) unzip -q -o "$2" -d "$3" ;;
+    bsdtar-2cores) mkdir -p "$3" && taskset -c 0,1 bsdtar -xf "$2" -C "$3" ;;
     bsdtar) mkdir -p "$3" && bsdtar -xf "$2" -C "$3" ;;
     miniunzip) mkdir -p "$3" && miniunzip -o -x "$2" -d "$3" >/dev/null ;;
   esac
 }
 export -f run_tool
-export extract
+export extract floor
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column_median() { cut -d' ' -f"$1" "$2" | median; }
 
 tools=()
-for n in "${threads[@]}"; do tools+=("qel-extract-$n"); done
-tools+=(bsdtar unzip miniunzip)
+for n in "${threads[@]}"; do tools+=("qel-extract-$n" "floor-$n"); done
+tools+=(qel-extract-2cores floor-2cores bsdtar-2cores bsdtar unzip miniunzip)
 plot="$work/scaling.dat"
-echo "# package threads qel-wall bsdtar-wall bound-wall" >"$plot"
+echo "# package threads qel-wall bsdtar-wall bound-wall floor-wall" >"$plot"
 echo "load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 for package in large many; do
   for tool in "${tools[@]}"; do : >"$work/$tool.times"; done
@@ -53,31 +70,40 @@ for package in large many; do
   : >"$work/bare.times"
   for ((run = 1; run <= runs; run++)); do
     for tool in "${tools[@]}"; do
-      rm -rf "$work/out"
+      rm -rf "$out"
       sync
-      # wall, CPU (user + system) and peak resident set in KiB, one line per run
-      /usr/bin/time -f '%e %U %S %M' -o "$work/one.time" bash -c 'run_tool "$@"' _ "$tool" "$work/$package.zip" "$work/out"
-      awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/one.time" >>"$work/$tool.times"
+      # wall, CPU (user + system), peak resident set in KiB and system time, one line per run
+      /usr/bin/time -f '%e %U %S %M' -o "$work/one.time" bash -c 'run_tool "$@"' _ "$tool" "$work/$package.zip" "$out"
+      awk '{ printf "%s %.2f %s %s\n", $1, $2 + $3, $4, $3 }' "$work/one.time" >>"$work/$tool.times"
     done
     "$bound" "$work/$package.zip" 262144 | cut -d' ' -f1 >>"$work/bound.times"
     "$bound" "$work/$package.zip" 262144 nocrc | cut -d' ' -f1 >>"$work/bare.times"
   done
-  rm -rf "$work/out"
+  rm -rf "$out"
   reference=$(column_median 1 "$work/bsdtar.times")
   b=$(median <"$work/bound.times")
   n=$(median <"$work/bare.times")
-  echo "== $package.zip: median of $runs runs (wall ratio to bsdtar; qel-extract-N: N threads)"
-  printf '  %-14s %8s %7s %8s %10s %9s\n' tool wall ratio cpu "peak RSS" "/ bound"
+  echo "== $package.zip on $fs: median of $runs runs (ratio: wall to bsdtar's; floor-N: the tree from memory on N threads)"
+  printf '  %-18s %8s %7s %7s %8s %8s %10s %8s\n' tool wall ratio "/ floor" cpu sys "peak RSS" "/ bound"
   for tool in "${tools[@]}"; do
     wall=$(column_median 1 "$work/$tool.times")
     cpu=$(column_median 2 "$work/$tool.times")
     rss=$(column_median 3 "$work/$tool.times")
-    printf '  %-14s %7.2fs %7.2f %7.2fs %7.1f MiB %9.2f\n' "$tool" "$wall" "$(awk "BEGIN { print $wall / $reference }")" \
-      "$cpu" "$(awk "BEGIN { print $rss / 1024 }")" "$(awk "BEGIN { print $wall / $b }")"
-    case "$tool" in qel-extract-*) echo "$package ${tool#qel-extract-} $wall $reference $b" >>"$plot" ;; esac
+    sys=$(column_median 4 "$work/$tool.times")
+    same=""
+    case "$tool" in qel-extract-*) same=floor-${tool#qel-extract-} ;; bsdtar-2cores) same=floor-2cores ;; esac
+    byfloor=-
+    [ -n "$same" ] && byfloor=$(awk "BEGIN { printf \"%.2f\", $wall / $(column_median 1 "$work/$same.times") }")
+    printf '  %-18s %7.2fs %7.2f %7s %7.2fs %7.2fs %6.1f MiB %8.2f\n' "$tool" "$wall" \
+      "$(awk "BEGIN { print $wall / $reference }")" "$byfloor" "$cpu" "$sys" "$(awk "BEGIN { print $rss / 1024 }")" \
+      "$(awk "BEGIN { print $wall / $b }")"
+    case "$tool" in
+      qel-extract-[0-9] | qel-extract-[0-9][0-9]) echo "$package ${tool#qel-extract-} $wall $reference $b $(column_median 1 "$work/floor-${tool#qel-extract-}.times")" >>"$plot" ;;
+    esac
   done
-  printf '  %-14s %7.2fs\n' "ISA-L + CRC" "$b"
-  printf '  %-14s %7.2fs\n' "ISA-L alone" "$n"
+  printf '  %-18s %7.2fs\n' "ISA-L + CRC" "$b"
+  printf '  %-18s %7.2fs\n' "ISA-L alone" "$n"
+  echo "  two cores: qel-extract / bsdtar $(awk "BEGIN { printf \"%.2f\", $(column_median 1 "$work/qel-extract-2cores.times") / $(column_median 1 "$work/bsdtar-2cores.times") }") wall"
 done
 echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 rm -f "$work"/*.times "$work/one.time"
@@ -85,24 +111,26 @@ rm -f "$work"/*.times "$work/one.time"
 gnuplot <<PLOT
 set terminal pngcairo size 900,420 font "DejaVu Sans,10" noenhanced
 set output "docs/install-scaling.png"
-set multiplot layout 1,2 title "qel-extract on 1 to 8 threads (median of $runs runs)"
+set multiplot layout 1,2 title "qel-extract on 1 to 8 threads, output on $fs (median of $runs runs)"
 set xlabel "threads (QEL_INSTALL_THREADS)"
 set ylabel "wall time, s"
 set logscale x 2
 set xtics (1, 2, 4, 8)
 set xrange [0.8:10]
 set yrange [0:*]
-set offsets 0, 0, graph 0.15, 0
-set key bottom left
+set offsets 0, 0, graph 0.5, 0
+set key top right
 set grid ytics
 set title "large.zip: one 1 GiB entry"
 plot "$plot" using 2:(strcol(1) eq "large" ? \$3 : 1/0) with linespoints lw 2 pt 7 title "qel-extract", \
      "" using 2:(strcol(1) eq "large" ? \$4 : 1/0) with lines dt 2 lw 2 title "bsdtar", \
-     "" using 2:(strcol(1) eq "large" ? \$5 : 1/0) with lines dt 3 lw 2 title "ISA-L + CRC, no files"
+     "" using 2:(strcol(1) eq "large" ? \$5 : 1/0) with lines dt 3 lw 2 title "ISA-L + CRC, no files", \
+     "" using 2:(strcol(1) eq "large" ? \$6 : 1/0) with linespoints dt 4 lw 2 pt 6 title "floor: the files from memory"
 set title "many.zip: 20,000 files"
 plot "$plot" using 2:(strcol(1) eq "many" ? \$3 : 1/0) with linespoints lw 2 pt 7 title "qel-extract", \
      "" using 2:(strcol(1) eq "many" ? \$4 : 1/0) with lines dt 2 lw 2 title "bsdtar", \
-     "" using 2:(strcol(1) eq "many" ? \$5 : 1/0) with lines dt 3 lw 2 title "ISA-L + CRC, no files"
+     "" using 2:(strcol(1) eq "many" ? \$5 : 1/0) with lines dt 3 lw 2 title "ISA-L + CRC, no files", \
+     "" using 2:(strcol(1) eq "many" ? \$6 : 1/0) with linespoints dt 4 lw 2 pt 6 title "floor: the files from memory"
 unset multiplot
 PLOT
 echo "drew docs/install-scaling.png"

@@ -200,4 +200,38 @@ TEST_F(ExtractionFaults, APackageTooLargeForTheDiskFailsBeforeAnythingIsWritten)
     EXPECT_NE(result.out.find("reinstall 0\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("every file replaced\n"), std::string::npos) << result.out;
 }
+
+// On a tmpfs of 1 MiB and 400 inodes (399 free): a package of 1,000 empty files needs more
+// inodes than there are, and one file of exactly the free 1 MiB would take the last byte;
+// both fail before anything is written. Half a MiB fits.
+const char* const kFewInodesScript = R"sh(
+mount -t tmpfs -o size=1048576,nr_inodes=400 qel-small-disk "$1" || exit 125
+echo mounted
+"$2" "$3" "$1/" > /dev/null 2>&1; echo "many files $?"
+[ -z "$(ls -A "$1")" ] && echo "nothing after many files"
+"$2" "$4" "$1/" > /dev/null 2>&1; echo "last byte $?"
+[ -z "$(ls -A "$1")" ] && echo "nothing after last byte"
+"$2" "$5" "$1/" > /dev/null 2>&1; echo "half $?"
+)sh";
+
+TEST_F(ExtractionFaults, FreeInodesAndAMarginOfBytesAreCheckedBeforeAnythingIsWritten) {
+    const std::string disk = m_dir / "disk";
+    std::vector<ZipEntry> many;
+    for (int i = 0; i < 1000; ++i) many.push_back(FileEntry("game/e" + std::to_string(i), ""));
+    ASSERT_TRUE(WriteZip(m_dir / "many.zip", many));
+    ASSERT_TRUE(WriteZip(m_dir / "last.zip", { FileEntry("whole.dat", PatternBytes(1, 1 << 20)) }));
+    ASSERT_TRUE(WriteZip(m_dir / "half.zip", { FileEntry("half.dat", PatternBytes(2, 1 << 19)) }));
+    fs::create_directories(disk);
+    std::vector<std::string> argv { "unshare", "--mount", "--propagation", "private" };
+    if (geteuid() != 0) argv.insert(argv.begin() + 1, { "--user", "--map-root-user" });
+    argv.insert(argv.end(), { "sh", "-c", kFewInodesScript, "sh", disk, QEL_EXTRACT_PROGRAM, m_dir / "many.zip",
+                              m_dir / "last.zip", m_dir / "half.zip" });
+    ChildResult result = RunChild(argv, {}, "", kWatchdogMs);
+    ASSERT_FALSE(result.timedOut) << "the small disk's shell did not end";
+    if (result.out.rfind("mounted", 0) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted in a namespace of this process's own here: " << result.err;
+    for (const char* line : { "many files 1\n", "nothing after many files\n", "last byte 1\n",
+                              "nothing after last byte\n", "half 0\n" })
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+}
 }  // namespace

@@ -123,10 +123,22 @@ tagDownLoadRequest InstallTest::Request(WORD wKindID) {
     return request;
 }
 
-void InstallTest::Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile) {
+tagFileIdentity IdentityOf(const std::string& path) {
+    tagFileIdentity identity {};
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return identity;
+    QueryFileIdentity(file, identity);
+    CloseHandle(file);
+    return identity;
+}
+
+void InstallTest::Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile,
+                           const tagFileIdentity* pIdentity) {
     tagDownLoadStatus status{};
     status.nStatus = nStatus;
-    ConcludeDownLoad(m_window, &request, &status, targetFile.c_str());
+    tagFileIdentity identity = pIdentity != nullptr ? *pIdentity : IdentityOf(targetFile);
+    ConcludeDownLoad(m_window, &request, &status, {targetFile.c_str(), &identity});
 }
 
 std::string InstallTest::Package(const std::string& name, const std::vector<ZipEntry>& entries) {

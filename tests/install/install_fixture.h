@@ -18,6 +18,10 @@
 #include "support/zip_builder.h"
 
 namespace qeltest {
+// The identity that the worker records for the file at path (all zero when there is none), as
+// it stands now: a test that stands in for the worker takes it from the file it put there.
+tagFileIdentity IdentityOf(const std::string& path);
+
 // Sets QEL_REGISTRY to a file of this process before any test starts a thread.
 void UseOwnRegistryFile();
 // The registry file that UseOwnRegistryFile chose.
@@ -70,7 +74,9 @@ protected:
 
     // A request in the state the slot's copy has when the step is called.
     static tagDownLoadRequest Request(WORD wKindID);
-    void Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile = "");
+    // The target's identity is the file at targetFile now, unless one is given.
+    void Conclude(const tagDownLoadRequest& request, int32_t nStatus, const std::string& targetFile = "",
+                  const tagFileIdentity* pIdentity = nullptr);
     // A package at path holding the entries.
     std::string Package(const std::string& name, const std::vector<ZipEntry>& entries);
 

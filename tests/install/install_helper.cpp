@@ -15,6 +15,16 @@
 #include "support/temp_dir.h"
 
 namespace {
+// As the worker records it, from the file it wrote.
+tagFileIdentity IdentityOf(const std::string& path) {
+    tagFileIdentity identity {};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return identity;
+    QueryFileIdentity(file, identity);
+    CloseHandle(file);
+    return identity;
+}
+
 struct PrintingWindow : IInstallWindow {
     void ReleaseDownLoad(const tagDownLoadRequest* pDownLoadRequest) override { Print("release", pDownLoadRequest->wKindID); }
     void SetNotice(const char*) override { Print("notice", 0); }
@@ -40,14 +50,16 @@ int main(int argc, char** argv) {
     request.cbUpdate = static_cast<BYTE>(std::atoi(argv[4]));
     request.wKindID = static_cast<WORD>(std::atoi(argv[5]));
     std::string target = std::string(argv[2]) + "/" + argv[3];
+    // The identity is the worker's: of the file it wrote, taken before the move.
     qeltest::WriteFileBytes(target + ".DTM", qeltest::ReadFileBytes(argv[1]));
+    tagFileIdentity identity = IdentityOf(target + ".DTM");
     std::filesystem::rename(target + ".DTM", target);
 
     PrintingWindow window;
     tagDownLoadStatus status{};
     status.nStatus = DownLoadStatus_Finished;
     std::string targetFile = std::string(argv[2]) + "\\" + argv[3];
-    ConcludeDownLoad(window, &request, &status, targetFile.c_str());
+    ConcludeDownLoad(window, &request, &status, {targetFile.c_str(), &identity});
     std::printf("still running\n");
     std::fflush(stdout);
     return 3;

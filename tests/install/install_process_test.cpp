@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "install_fixture.h"
 #include "install/InstallTexts.h"
@@ -250,6 +253,42 @@ TEST_F(LobbyProcessTest, AnInstallerThatIsMissingOrCannotStartKeepsTheProcessRun
         SetRegistryText(kGamePlaza, "Path", c.path);
         ExpectStillRunningWithFour(Run(c.served, c.downloadedAs, 1, 0), 0, c.what);
     }
+}
+// Someone with rename rights in Download only exchanges another executable with vevi.exe in a
+// loop (renameat2 RENAME_EXCHANGE) while the installer request concludes: the installer opened
+// and checked is the one started, so over 20 requests the other one never runs. Each request
+// either starts the downloaded installer or fails because another file stood at the name.
+TEST_F(LobbyProcessTest, AnInstallerExchangedInALoopIsNeverTheOneStarted) {
+    const std::string download = m_installDir + "/Download";
+    const std::string installer = download + "/vevi.exe", other = download + "/other.exe";
+    const std::string realRan = m_dir / "real-ran", otherRan = m_dir / "other-ran";
+    std::string real = m_dir / "served-installer";
+    WriteFileBytes(real, "#!/bin/sh\n# the downloaded installer\necho ran > '" + realRan + "'\n");
+    int nStarted = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        fs::remove(installer);
+        fs::remove(realRan);
+        WriteFileBytes(other, "#!/bin/sh\n# not downloaded\necho ran > '" + otherRan + "'\n");
+        fs::permissions(other, fs::perms(0755));
+        // Until the transfer's file is at the name there is nothing to exchange it with.
+        std::atomic<bool> bStop { false };
+        std::thread exchanger([&] {
+            while (!bStop) renameat2(AT_FDCWD, installer.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+        });
+        HelperRun run = Run(real, "vevi.exe", 1, 0);
+        bStop = true;
+        exchanger.join();
+        if (run.exitCode == 0) {
+            ++nStarted;
+            EXPECT_TRUE(WaitUntil([&] { return fs::exists(realRan) || fs::exists(otherRan); }))
+                << "attempt " << attempt << ": the process ended but no installer ran";
+        } else {
+            ExpectStillRunningWithFour(run, 0, "another file at the name");
+        }
+        ASSERT_FALSE(fs::exists(otherRan)) << "attempt " << attempt << ": the exchanged program ran";
+    }
+    // Half the time the name holds the downloaded file: some requests must have started it.
+    EXPECT_GT(nStarted, 0);
 }
 }  // namespace
 }  // namespace qeltest

@@ -56,7 +56,7 @@ TEST_F(InstallTest, RowsThatLeaveEverythingAsItIs) {
 // for a failed installation.
 TEST_F(InstallTest, EachRowTakesItsOwnBranch) {
     std::string package = Package("game.zip", {FileEntry("game.txt", "game")});
-    Package("lobby/Download/update.zip", {FileEntry("update.txt", "update")});
+    std::string update = Package("lobby/Download/update.zip", {FileEntry("update.txt", "update")});
     SetRegistryText(kUpdataInfo, "szFileName", "update.zip");
     const std::string installFailed[] = {std::string("notice ") + kInstallErrorText, "report 4"};
     struct Row {
@@ -74,7 +74,9 @@ TEST_F(InstallTest, EachRowTakesItsOwnBranch) {
     };
     for (const Row& row : rows) {
         m_window.calls.clear();
-        Conclude(WithFlags(Request(9), row.flags), row.nStatus, package);
+        // An update installs the file it downloaded: the transfer's target is the update package.
+        bool bUpdate = row.flags.cbUpdate != 0 && row.flags.wKindID != 0;
+        Conclude(WithFlags(Request(9), row.flags), row.nStatus, bUpdate ? update : package);
         std::string what = ::testing::PrintToString(std::vector<int>{row.nStatus, row.flags.cbUpdate, row.flags.wKindID,
                                                                      row.flags.cbHoldOnFailure});
         EXPECT_EQ(m_window.calls, row.calls) << what;
@@ -168,5 +170,56 @@ TEST_F(InstallTest, AFailedGameInstallationIsReleasedWithTheNoticeAndFourAndNotA
     EXPECT_EQ(ReadFileBytes(m_installDir + "/inside.txt"), "in");
 }
 
+}  // namespace
+}  // namespace qeltest
+
+namespace qeltest {
+namespace {
+// Only the file that the transfer wrote and moved is installed: the step opens the target's
+// name itself (no link followed), checks the identity that the worker recorded on that handle
+// and reads the package through it. Anything else at the name fails with the cause in the
+// notice and installs nothing.
+TEST_F(InstallTest, OnlyTheFileTheTransferMadeIsInstalled) {
+    const std::string downloaded = m_dir / "game.zip";
+    const std::vector<ZipEntry> real = {FileEntry("Game/game.sh", "#!/bin/sh\necho the game\n")};
+    const std::vector<ZipEntry> other = {FileEntry("Game/game.sh", "#!/bin/sh\necho another package\n")};
+    std::string kept = m_dir / "kept";
+    fs::create_directory(kept);
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // what happens at the name after the worker's move
+        bool bInstalls;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"another zip renamed over it", [&] { fs::rename(Package("other.zip", other), downloaded); }, false},
+        {"a link to the downloaded file",
+         [&] {
+             fs::rename(downloaded, kept + "/game.zip");
+             fs::create_symlink(kept + "/game.zip", downloaded);
+         },
+         false},
+        {"the same bytes written anew", [&] { WriteFileBytes(downloaded, ReadFileBytes(downloaded)); }, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_installDir + "/Game");
+        fs::remove(downloaded);
+        Package("game.zip", real);
+        tagFileIdentity identity = IdentityOf(downloaded);
+        c.change();
+        m_window.calls.clear();
+        Conclude(Request(21), 3, downloaded, &identity);
+        if (c.bInstalls) {
+            EXPECT_EQ(m_window.calls, (std::vector<std::string>{"release 21", "report 3"})) << c.what;
+            EXPECT_EQ(ReadFileBytes(m_installDir + "/Game/game.sh"), real[0].data) << c.what;
+            EXPECT_EQ(m_lobby.TakeFinishMessages(), (std::vector<WPARAM>{21})) << c.what;
+            continue;
+        }
+        const std::string notice = std::string("notice ") + kInstallErrorText + "\n" + kDownLoadedFileReplacedText;
+        EXPECT_EQ(m_window.calls, (std::vector<std::string>{"release 21", notice, "report 4"})) << c.what;
+        EXPECT_FALSE(fs::exists(m_installDir + "/Game")) << c.what;
+        EXPECT_TRUE(m_lobby.TakeFinishMessages().empty()) << c.what;
+        fs::remove(downloaded);
+    }
+}
 }  // namespace
 }  // namespace qeltest

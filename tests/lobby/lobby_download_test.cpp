@@ -13,6 +13,7 @@
 #include "support/wait.h"
 #include "support/zip_builder.h"
 #include "win32/base_directory.h"
+#include "win32/user_lock_directory.h"
 
 namespace qeltest {
 namespace {
@@ -38,7 +39,12 @@ protected:
                                                                 const std::vector<std::string>& options) {
         m_server.Serve("/mahjong.zip", HttpReply::Body(GamePackage()));
         SetInstallPath(m_games);
-        EXPECT_TRUE(games.Open(m_games.c_str()) && games.Lock());
+        // The lock file lies beside the registry file, so the test takes it with lobby's registry.
+        const char* registry = std::getenv("QEL_REGISTRY");
+        std::string saved = registry ? registry : "";
+        setenv("QEL_REGISTRY", m_registry.c_str(), 1);
+        EXPECT_TRUE(games.Open(m_games.c_str()) && games.Lock(qel::UserLockDirectory()));
+        saved.empty() ? unsetenv("QEL_REGISTRY") : setenv("QEL_REGISTRY", saved.c_str(), 1);
         std::vector<std::string> args{"download", m_server.Url("/mahjong.zip"), "--package", "mahjong.zip", "--save", m_save};
         args.insert(args.end(), options.begin(), options.end());
         // lobby ends in the middle on purpose, the worker's thread not yet joined: under

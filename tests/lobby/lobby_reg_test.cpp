@@ -62,6 +62,22 @@ TEST_F(LobbyReg, GetPrintsTheDataAlone) {
     for (const auto& c : cases) EXPECT_EQ(Get(c.key, c.name), c.printed) << c.name;
 }
 
+TEST_F(LobbyReg, DataThatLooksLikeAnOptionIsStored) {
+    const struct {
+        std::vector<std::string> args;
+        const char* printed;
+    } cases[] = {
+        {{"reg", "set", kKey, "Offset", "-5"}, "-5\n"},          // a negative number is an argument
+        {{"reg", "set", kKey, "Flag", "--", "--dword"}, "--dword\n"},  // after "--" everything is
+        {{"reg", "set", kKey, "--dword", "Count", "7", "--dword"}, "7\n"},
+    };
+    for (const auto& c : cases) {
+        ChildResult set = RunLobby(c.args);
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        EXPECT_EQ(Get(kKey, c.args[3] == "--dword" ? c.args[4] : c.args[3]), c.printed);
+    }
+}
+
 TEST_F(LobbyReg, MissingKeysAndValuesExitOne) {
     ASSERT_EQ(RunLobby({"reg", "set", kKey, "Path", "/games"}).exitCode, 0);
     EXPECT_EQ(Get(kKey, "NoSuchValue", 1), "");

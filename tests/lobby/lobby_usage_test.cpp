@@ -65,6 +65,11 @@ TEST_F(LobbyUsage, RefusedBeforeAnythingStarts) {
         {"reg key of another root", {"reg", "get", "HKLM\\Software", "x"}, "HKLM"},
         {"reg dword not a number", {"reg", "set", "HKCU\\Software\\qelGame", "n", "12ab", "--dword"}, "--dword"},
         {"version with an argument", {"--version", "now"}, "--version"},
+        {"version with a command", {"--version", "demo"}, "--version"},
+        {"a command's name as a second URL", {"download", "URL", "demo", "--package", "g.zip"}, "one URL only"},
+        {"reg get with a third word", {"reg", "get", "HKCU\\Software", "x", "y"}, "\"y\" is one more"},
+        {"a mistyped option where an argument is missing", {"reg", "set", "HKCU\\Software\\qelGame", "n", "-x"},
+         "unknown option -x"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +92,11 @@ TEST_F(LobbyUsage, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"lobby download URL --package NAME", "lobby reg get KEY NAME", "lobby demo"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    for (std::vector<std::string> asked : {std::vector<std::string>{"help"}, {"-h"}, {"download", "--help"}}) {
+        ChildResult same = RunLobby(asked);
+        EXPECT_EQ(same.exitCode, 0) << asked.back();
+        EXPECT_EQ(same.out, help.out) << asked.back();
+    }
 
     ChildResult version = RunLobby({"--version"});
     EXPECT_EQ(version.exitCode, 0) << version.err;

@@ -10,7 +10,7 @@ std::function<void()>& OnFinishedTick() {
 }  // namespace qeltest
 
 void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
-                      const tagDownLoadStatus* pDownLoadStatus, const char*) {
+                      const tagDownLoadStatus* pDownLoadStatus, const tagDownLoadedFile&) {
     if (pDownLoadStatus->nStatus != DownLoadStatus_Finished) return;
     if (qeltest::OnFinishedTick()) qeltest::OnFinishedTick()();
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);

@@ -43,15 +43,20 @@ TEST_F(PackageTest, EntriesThatShareTheirBytesAreRefusedAtOpen) {
         {"data running into the next local header", {intoNext, second}, {StoredEntry("first.txt", "first"), second}},
         {"a local header inside another entry's data", {outer, innerInData}, {outer}},
     };
-    for (const OverlapCase& c : cases) {
-        HPACKAGE package = OpenPackage(RawArchive(BuildZip(c.sharing)).c_str());
-        EXPECT_EQ(package, nullptr) << c.what;
-        if (package != nullptr) ClosePackage(package);
-        auto outcomes = ExtractAll(RawArchive(BuildZip(c.control)));
-        ASSERT_EQ(outcomes.size(), c.control.size()) << c.what;
-        for (const auto& outcome : outcomes)
-            EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << c.what << ": " << outcome.name;
-        fs::remove_all(m_base);
+    // Bytes in front of the archive (a self-extractor's stub) shift every offset its records
+    // hold; the check finds the headers where the reader does.
+    for (const std::string& prefix : {std::string(), std::string(64, 'S')}) {
+        for (const OverlapCase& c : cases) {
+            std::string what = std::string(c.what) + (prefix.empty() ? "" : ", 64 bytes in front");
+            HPACKAGE package = OpenPackage(RawArchive(prefix + BuildZip(c.sharing)).c_str());
+            EXPECT_EQ(package, nullptr) << what;
+            if (package != nullptr) ClosePackage(package);
+            auto outcomes = ExtractAll(RawArchive(prefix + BuildZip(c.control)));
+            ASSERT_EQ(outcomes.size(), c.control.size()) << what;
+            for (const auto& outcome : outcomes)
+                EXPECT_EQ(outcome.extractCode, EPackageResult::Ok) << what << ": " << outcome.name;
+            fs::remove_all(m_base);
+        }
     }
 }
 

@@ -238,6 +238,50 @@ TEST_F(PackageTest, WalkThatCannotAdvance) {
     EXPECT_EQ(outcomes[2].extractCode, EPackageResult::Corrupt);
 }
 
+namespace {
+std::string Little(uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// The archive with its end record replaced by a ZIP64 end record and locator that claim the
+// count, and an end record that points to them.
+std::string ClaimingInZip64(const std::string& archive, uint64_t claimed) {
+    std::string out = archive.substr(0, archive.size() - 22);
+    std::string_view end(archive.data() + archive.size() - 22, 22);
+    uint64_t size = static_cast<unsigned char>(end[12]) | static_cast<unsigned char>(end[13]) << 8 |
+                    static_cast<unsigned char>(end[14]) << 16 | static_cast<uint64_t>(static_cast<unsigned char>(end[15])) << 24;
+    uint64_t offset = out.size() - size;
+    uint64_t zip64End = out.size();
+    out += Little(0x06064b50, 4) + Little(44, 8) + Little(45, 2) + Little(45, 2) + Little(0, 4) + Little(0, 4);
+    out += Little(claimed, 8) + Little(claimed, 8) + Little(size, 8) + Little(offset, 8);
+    out += Little(0x07064b50, 4) + Little(0, 4) + Little(zip64End, 8) + Little(1, 4);
+    out += Little(0x06054b50, 4) + Little(0, 4) + Little(0xFFFF, 2) + Little(0xFFFF, 2);
+    out += Little(0xFFFFFFFF, 4) + Little(0xFFFFFFFF, 4) + Little(0, 2);
+    return out;
+}
+}  // namespace
+
+// A count far above what the central directory's bytes can hold is bounded by them, and the
+// walk ends at the directory's real end: one entry, and one more that fails as damaged.
+TEST_F(PackageTest, AHugeClaimedCountEndsAtTheDirectorysRealEnd) {
+    std::string archive = ClaimingInZip64(BuildZip({StoredEntry("a.txt", "a")}), 1ull << 40);
+    ASSERT_LT(archive.size(), 256u);
+    HPACKAGE package = Open(RawArchive(archive));
+    ASSERT_NE(package, nullptr);
+    tagPackageItem item {};
+    EXPECT_EQ(GetPackageItem(package, -1, &item), EPackageResult::Ok);
+    EXPECT_EQ(item.nIndex, 2);
+    EXPECT_EQ(CheckPackageSpace(package, 1), EPackageResult::Ok);
+    EXPECT_EQ(ClosePackage(package), EPackageResult::Ok);
+    auto outcomes = ExtractAll(m_package.string());
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].extractCode, EPackageResult::Ok);
+    EXPECT_EQ(outcomes[1].getCode, EPackageResult::Corrupt);
+    EXPECT_EQ(Read(Base("a.txt")), "a");
+}
+
 TEST_F(PackageTest, TargetThatIsADirectory) {
     fs::create_directories(Base("taken"));
     auto outcomes = ExtractAll(Archive({FileEntry("taken", "t")}));

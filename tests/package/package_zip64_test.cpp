@@ -35,6 +35,7 @@ TEST_F(PackageTest, EntryLargerThanFourGibibytes) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// Also with bytes in front of the archive, which shift the ZIP64 block's offsets as any other.
 TEST_F(PackageTest, LocalHeaderOffsetGivenOnlyInTheZip64Block) {
     RawEntry stored = StoredEntry("stored.txt", "stored data");
     RawEntry deflated = DeflatedEntry("dir/deflated.txt", std::string(20000, 'd'));
@@ -44,20 +45,24 @@ TEST_F(PackageTest, LocalHeaderOffsetGivenOnlyInTheZip64Block) {
     astray.repeatHeader = true;
     astray.headerOffset = 40;
     for (RawEntry* entry : {&stored, &deflated, &timed, &astray}) entry->offsetInZip64 = true;
-    auto outcomes =
-        ExtractAll(RawArchive(BuildZip({StoredEntry("plain.txt", "plain"), stored, deflated, timed, astray})));
-    ASSERT_EQ(outcomes.size(), 5u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << outcomes[i].name;
-        EXPECT_EQ(outcomes[i].extractCode, EPackageResult::Ok) << outcomes[i].name;
+    std::string archive = BuildZip({StoredEntry("plain.txt", "plain"), stored, deflated, timed, astray});
+    for (const std::string& prefix : {std::string(), std::string(64, 'S')}) {
+        SCOPED_TRACE(prefix.size());
+        fs::remove_all(m_base);
+        auto outcomes = ExtractAll(RawArchive(prefix + archive));
+        ASSERT_EQ(outcomes.size(), 5u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(outcomes[i].getCode, EPackageResult::Ok) << outcomes[i].name;
+            EXPECT_EQ(outcomes[i].extractCode, EPackageResult::Ok) << outcomes[i].name;
+        }
+        EXPECT_EQ(Read(Base("stored.txt")), "stored data");
+        EXPECT_EQ(Read(Base("dir/deflated.txt")), std::string(20000, 'd'));
+        struct stat info {};
+        ASSERT_EQ(stat(Base("timed.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtime, 1600000000);  // the local extra field was read from the right place
+        EXPECT_EQ(outcomes[4].getCode, EPackageResult::Corrupt);
+        EXPECT_FALSE(fs::exists(Base("astray.txt")));
     }
-    EXPECT_EQ(Read(Base("stored.txt")), "stored data");
-    EXPECT_EQ(Read(Base("dir/deflated.txt")), std::string(20000, 'd'));
-    struct stat info {};
-    ASSERT_EQ(stat(Base("timed.txt").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mtime, 1600000000);  // the local extra field was read from the right place
-    EXPECT_EQ(outcomes[4].getCode, EPackageResult::Corrupt);
-    EXPECT_FALSE(fs::exists(Base("astray.txt")));
 }
 
 // The entries after a first entry of 4 GiB start past 4 GiB; only they are extracted.

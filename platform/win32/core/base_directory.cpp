@@ -1,7 +1,6 @@
 #include "win32/base_directory.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -34,7 +33,9 @@ BOOL BaseDirectory::Open(LPCSTR lpPath) {
 }
 
 void BaseDirectory::Close() {
+    if (m_lockFd >= 0) ::close(m_lockFd);
     if (m_fd >= 0) ::close(m_fd);
+    m_lockFd = -1;
     m_fd = -1;
 }
 
@@ -44,19 +45,19 @@ BOOL BaseDirectory::MakeDirectories(LPCSTR lpRelativePath) const {
     return WalkBeneath(m_fd, components, components.size(), true).valid() ? TRUE : FALSE;
 }
 
-// flock on the directory's own descriptor: nothing new appears in the directory, and the lock
-// goes with the descriptor however the process ends.
-BOOL BaseDirectory::Lock() const {
-    while (::flock(m_fd, LOCK_EX) != 0)
-        if (errno != EINTR) return FailWithErrno(errno);
-    return TRUE;
-}
-
 BOOL BaseDirectory::GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const {
     struct statvfs info {};
     if (::fstatvfs(m_fd, &info) != 0) return FailWithErrno(errno);
     bytes = static_cast<ULONGLONG>(info.f_bavail) * info.f_frsize;
     clusterSize = static_cast<DWORD>(info.f_frsize);
+    return TRUE;
+}
+
+BOOL BaseDirectory::GetFreeInodes(ULONGLONG& inodes) const {
+    struct statvfs info {};
+    if (::fstatvfs(m_fd, &info) != 0) return FailWithErrno(errno);
+    // A file system that makes inodes as it needs them (btrfs, for one) gives a total of 0.
+    inodes = info.f_files == 0 ? ~0ull : static_cast<ULONGLONG>(info.f_favail);
     return TRUE;
 }
 }  // namespace qel

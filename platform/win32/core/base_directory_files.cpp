@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "beneath_walk.h"
@@ -54,17 +55,24 @@ HANDLE BaseDirectory::CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) c
     return handle;
 }
 
+// Opened without waiting (a FIFO at the name would block an open for reading until a writer
+// came) and without the share table's lock, which every open of the process takes: only the
+// check and the registration of the handle hold it. Anything but a regular file is refused.
 HANDLE BaseDirectory::OpenFile(LPCSTR lpRelativePath) const {
     Descriptor parent;
     std::string leaf;
     if (!ParentBeneath(m_fd, lpRelativePath, parent, leaf)) return INVALID_HANDLE_VALUE;
-    ShareTableLock lock;
-    int fd = ::openat(parent.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::openat(parent.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FailHandle(errno == ELOOP ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ShareModesAllow(st.st_dev, st.st_ino, GENERIC_READ, FILE_SHARE_READ)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return FailHandle(ERROR_ACCESS_DENIED);
+    }
+    ShareTableLock lock;
+    if (!ShareModesAllow(st.st_dev, st.st_ino, GENERIC_READ, FILE_SHARE_READ)) {
+        ::close(fd);
+        return FailHandle(ERROR_SHARING_VIOLATION);
     }
     return HandleFor(fd, GENERIC_READ, FILE_SHARE_READ, st);
 }
@@ -82,6 +90,7 @@ DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
     }
     if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
     if (S_ISLNK(st.st_mode)) return FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!S_ISREG(st.st_mode)) return FILE_ATTRIBUTE_NORMAL;
     return FILE_ATTRIBUTE_ARCHIVE | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
 }
 
@@ -117,8 +126,12 @@ BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
     struct stat st;
     if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
     if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
+    // A free target name, an installation's usual case, needs no look at the target: the
+    // kernel moves the file only while nothing is there.
+    if (::renameat2(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return FailWithErrno(errno);
     if (::fstatat(toDirectory, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
         if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
     }
     if (::renameat(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str()) != 0) return FailWithErrno(errno);

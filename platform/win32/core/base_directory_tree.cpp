@@ -1,5 +1,8 @@
-// The files below a base directory, visited depth first from the base's descriptor. Each
-// directory is opened from its parent with O_NOFOLLOW, so a link never leads the walk out.
+// The files below a base directory, walked from the base's descriptor without recursion: a
+// stack holds one frame for each directory on the way down, its descriptor and the names of
+// the directories below it still to visit. Each directory is opened from its parent with
+// O_NOFOLLOW, so a link never leads the walk out, and the walk goes no deeper than asked, so
+// that a planted chain of directories costs neither descriptors nor memory beyond that depth.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,54 +13,69 @@
 
 #include "beneath_walk.h"
 #include "win32/base_directory.h"
-#include "win32/cp936.h"
 
 namespace qel {
 namespace {
-struct Listing {
-    std::vector<std::string> files;        // UTF-8 names
-    std::vector<std::string> directories;
-};
+enum class Kind { File, Directory, Other };
 
-bool IsDirectoryOrFile(int dir, const dirent& entry, bool& directory) {
+Kind KindOf(int dir, const dirent& entry) {
     unsigned char type = entry.d_type;
     if (type == DT_UNKNOWN) {
         struct stat st;
-        if (::fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (::fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Other;
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
     }
-    directory = type == DT_DIR;
-    return type == DT_DIR || type == DT_REG;
+    return type == DT_DIR ? Kind::Directory : type == DT_REG ? Kind::File : Kind::Other;
 }
 
-// Reads the directory's names; the descriptor stays open for the walk below it.
-Listing List(int dir) {
-    Listing listing;
-    DIR* stream = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
-    if (stream == nullptr) return listing;
+struct Frame {
+    Descriptor dir;
+    std::vector<std::string> below;  // UTF-8 names of the directories still to visit
+    size_t next { 0 };
+};
+
+// Reads the directory's names, removes the regular files that the test names as leftovers and
+// keeps the directories for the walk. The stream is a copy of the descriptor, closed at once.
+void ListAndRemove(Frame& frame, bool descend, const std::function<bool(std::string_view)>& isLeftover) {
+    DIR* stream = ::fdopendir(::fcntl(frame.dir.get(), F_DUPFD_CLOEXEC, 0));
+    if (stream == nullptr) return;
+    std::vector<std::string> leftovers;
     while (const dirent* entry = ::readdir(stream)) {
-        std::string name = entry->d_name;
-        bool directory = false;
-        if (name == "." || name == ".." || !IsDirectoryOrFile(dir, *entry, directory)) continue;
-        (directory ? listing.directories : listing.files).push_back(name);
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        Kind kind = KindOf(frame.dir.get(), *entry);
+        if (kind == Kind::File && isLeftover(name)) leftovers.emplace_back(name);
+        if (kind == Kind::Directory && descend) frame.below.emplace_back(name);
     }
     ::closedir(stream);
-    return listing;
-}
-
-void Walk(int dir, const std::string& prefix, const std::function<void(const std::string&)>& visit) {
-    Listing listing = List(dir);
-    std::string name;
-    for (const std::string& file : listing.files)
-        if (Utf8ToCp936(file, name)) visit(prefix + name);
-    for (const std::string& sub : listing.directories) {
-        Descriptor below(::openat(dir, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (below.valid() && Utf8ToCp936(sub, name)) Walk(below.get(), prefix + name + "/", visit);
+    // A name that became something else since it was listed is left alone.
+    for (const std::string& name : leftovers) {
+        struct stat st;
+        if (::fstatat(frame.dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(frame.dir.get(), name.c_str(), 0);
     }
 }
 }  // namespace
 
-void BaseDirectory::ForEachFile(const std::function<void(const std::string&)>& visit) const {
-    if (m_fd >= 0) Walk(m_fd, std::string(), visit);
+void BaseDirectory::RemoveLeftoverFiles(const std::function<bool(std::string_view)>& isLeftover,
+                                        size_t maxDepth) const {
+    if (m_fd < 0) return;
+    std::vector<Frame> stack(1);
+    stack.back().dir = Descriptor(::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
+    if (!stack.back().dir.valid()) return;
+    ListAndRemove(stack.back(), maxDepth > 0, isLeftover);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.below.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string& name = top.below[top.next++];
+        Frame frame;
+        frame.dir = Descriptor(::openat(top.dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!frame.dir.valid()) continue;
+        ListAndRemove(frame, stack.size() < maxDepth, isLeftover);
+        stack.push_back(std::move(frame));
+    }
 }
 }  // namespace qel

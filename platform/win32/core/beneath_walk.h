@@ -1,6 +1,7 @@
 // The walk below a base directory's descriptor: a relative path split into its components,
-// and the directories of those components opened one by one from the base, never through a
-// link. Platform-internal; any thread.
+// and the directory they name opened from the base, never through a link: in one openat2 call
+// that resolves below the base and refuses every link, or, where the kernel lacks or refuses
+// that call, one component at a time with O_NOFOLLOW. Platform-internal; any thread.
 #pragma once
 
 #include <string>
@@ -31,8 +32,8 @@ private:
 // with the last error set for a ".." component, an absolute path or a drive letter.
 BOOL SplitBeneath(LPCSTR path, std::vector<std::string>& components);
 
-// The directory of the first count components below base, each opened with O_NOFOLLOW and
-// O_DIRECTORY; with create, a missing one is made first. An invalid descriptor, with the last
+// The directory of the first count components below base, no component a link; with create,
+// a missing one is made first (by the step-by-step walk). An invalid descriptor, with the last
 // error set, when a component is missing, a link or no directory.
 Descriptor WalkBeneath(int base, const std::vector<std::string>& components, size_t count, bool create);
 

@@ -14,9 +14,11 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/disk_space.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/regular_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/beneath_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base_directory_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp

@@ -1,6 +1,10 @@
 #include "file_handle.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstdint>
@@ -66,17 +70,13 @@ KernelObject* ObjectFromHandle(HANDLE handle) {
     return object;
 }
 
-// Ends a live object; false when the handle is not one.
-static bool ReleaseObject(HANDLE handle) {
+// Takes a live object out of the table; null when the handle is not one.
+static KernelObject* TakeObject(HANDLE handle) {
     KernelObject* object = static_cast<KernelObject*>(handle);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-    {
-        LiveShard& shard = ShardOf(object);
-        std::lock_guard<std::mutex> lock(shard.mutex);
-        if (shard.objects.erase(object) == 0) return false;
-    }
-    delete object;
-    return true;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+    LiveShard& shard = ShardOf(object);
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    return shard.objects.erase(object) == 0 ? nullptr : object;
 }
 
 FileObject::FileObject(int fd, dev_t device, ino_t inode, DWORD access, DWORD share)
@@ -94,7 +94,13 @@ FileObject::~FileObject() {
                 break;
             }
     }
-    ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+int FileObject::CloseDescriptor() {
+    int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0 ? 0 : errno;
 }
 
 ShareTableLock::ShareTableLock() { g_shareMutex.lock(); }
@@ -120,7 +126,30 @@ bool ShareModesAllowDelete(dev_t device, ino_t inode) {
 }
 }  // namespace qel
 
+// The handle is gone whatever the close of a file's descriptor says; a failed close is
+// reported, as the data written may not have reached the file.
 BOOL WINAPI CloseHandle(HANDLE hObject) {
-    if (!qel::ReleaseObject(hObject)) return qel::FailWith(ERROR_INVALID_HANDLE);
+    qel::KernelObject* object = qel::TakeObject(hObject);
+    if (object == nullptr) return qel::FailWith(ERROR_INVALID_HANDLE);
+    auto* file = dynamic_cast<qel::FileObject*>(object);
+    int err = file != nullptr ? file->CloseDescriptor() : 0;
+    delete object;
+    return err == 0 ? TRUE : qel::FailWithErrno(err);
+}
+
+// A second handle on the same open file: its access, share mode and lock (flock belongs to the
+// open file, not to the descriptor) stay while either handle is open.
+BOOL WINAPI DuplicateHandle(HANDLE, HANDLE hSourceHandle, HANDLE, LPHANDLE lpTargetHandle, DWORD, BOOL,
+                            DWORD dwOptions) {
+    if (lpTargetHandle == nullptr || (dwOptions & DUPLICATE_SAME_ACCESS) == 0)
+        return qel::FailWith(ERROR_INVALID_PARAMETER);
+    *lpTargetHandle = nullptr;
+    auto* file = qel::ObjectFromHandleAs<qel::FileObject>(hSourceHandle);
+    if (file == nullptr) return qel::FailWith(ERROR_INVALID_HANDLE);
+    struct stat st;
+    if (::fstat(file->fd(), &st) != 0) return qel::FailWithErrno(errno);
+    int fd = ::fcntl(file->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return qel::FailWithErrno(errno);
+    *lpTargetHandle = qel::MakeHandle(new qel::FileObject(fd, st.st_dev, st.st_ino, file->access(), file->share()));
     return TRUE;
 }

@@ -17,6 +17,10 @@ public:
 
     int fd() const { return m_fd; }
     DWORD access() const { return m_access; }
+    DWORD share() const { return m_share; }
+    // Closes the descriptor now: 0, or the errno of a failed close (write-back errors that a
+    // network file system reports only then). The destructor closes it otherwise.
+    int CloseDescriptor();
 
 private:
     int m_fd;

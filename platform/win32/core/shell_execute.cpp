@@ -1,8 +1,11 @@
 // ShellExecuteA: the Win32 name and path are mapped once, the file is checked and made
 // runnable as Win32 would run it, and posix_spawn starts it in a session of its own. glibc's
 // posix_spawn reports a failed exec to the caller, so every failure is known before we return.
+// qel::ShellExecuteHandleA starts an open descriptor instead: posix_spawn cannot exec one, so a
+// fork runs only async-signal-safe calls up to execveat, and reports a failed exec on a pipe.
 #include "win32/shell.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_handle.h"
 #include "win32/cp936.h"
 #include "win32/paths.h"
 
@@ -182,7 +186,109 @@ uintptr_t Execute(LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory) {
     return kStarted;
 }
 
+// The program's own descriptor in the child: 3, so that a script's interpreter can read it as
+// /dev/fd/3; a report pipe for a failed exec at 4.
+constexpr int kProgramFd = 3;
+constexpr int kReportFd = 4;
+constexpr int kAboveStandardFds = 100;
+
+// In the child between fork and exec: only calls that are safe there. Reports errno on the pipe
+// when the program cannot be started.
+[[noreturn]] void ExecFromDescriptor(int programFd, bool script, char* const* argv, const char* directory, int reportFd) {
+    setsid();
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &defaults, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int err = 0;
+    int program = fcntl(programFd, F_DUPFD, kAboveStandardFds);
+    int report = fcntl(reportFd, F_DUPFD_CLOEXEC, kAboveStandardFds);
+    if (program < 0 || report < 0 || dup2(program, kProgramFd) < 0 || dup2(report, kReportFd) < 0 ||
+        fcntl(kReportFd, F_SETFD, FD_CLOEXEC) < 0)
+        err = errno;
+    // Until the descriptors are in place the report goes to the pipe as it was handed over.
+    int reportTo = err ? reportFd : kReportFd;
+    if (!err) close_range(kReportFd + 1, ~0u, 0);
+    // A binary needs no descriptor of itself; a script's interpreter reads it.
+    if (!err && !script && fcntl(kProgramFd, F_SETFD, FD_CLOEXEC) < 0) err = errno;
+    if (!err && directory != nullptr && chdir(directory) != 0) err = errno;
+    if (!err) {
+        execveat(kProgramFd, "", argv, environ, AT_EMPTY_PATH);
+        err = errno;
+    }
+    while (write(reportTo, &err, sizeof(err)) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+}
+
+// Win32 runs any ".exe" it may read: the owner's execute bit, on the descriptor.
+int MakeDescriptorRunnable(int fd, bool& script) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    char magic[2] = {};
+    script = pread(fd, magic, sizeof(magic), 0) == 2 && magic[0] == '#' && magic[1] == '!';
+    if ((st.st_mode & S_IXUSR) != 0) return 0;
+    return fchmod(fd, (st.st_mode & 07777) | S_IXUSR) == 0 ? 0 : errno;
+}
+
+// 0 once the child runs the program; otherwise its errno, and the child is reaped.
+int StartFromDescriptor(int fd, const std::string& name, const std::vector<std::string>& arguments,
+                        const std::string& directory) {
+    bool script = false;
+    if (int err = MakeDescriptorRunnable(fd, script)) return err;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(name.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return errno;
+    pid_t pid = fork();
+    if (pid == 0) ExecFromDescriptor(fd, script, argv.data(), directory.empty() ? nullptr : directory.c_str(), report[1]);
+    int forkErr = errno;
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        return forkErr;
+    }
+    int childErr = 0;
+    ssize_t got;
+    while ((got = read(report[0], &childErr, sizeof(childErr))) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof(childErr))) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return childErr != 0 ? childErr : EACCES;
+    }
+    ReapWhenDone(pid);
+    return 0;
+}
+
+uintptr_t ExecuteHandle(HANDLE hFile, LPCSTR lpProgramName, LPCSTR lpParameters, LPCSTR lpDirectory) {
+    auto* file = qel::ObjectFromHandleAs<qel::FileObject>(hFile);
+    if (file == nullptr) return SE_ERR_FNF;
+    std::string directory, parameters;
+    if (!MapDirectory(lpDirectory, directory)) return SE_ERR_PNF;
+    std::string name = lpProgramName != nullptr ? qel::Cp936ToUtf8(lpProgramName) : std::string();
+    if (lpParameters != nullptr) parameters = qel::Cp936ToUtf8(lpParameters);
+    if (int err = StartFromDescriptor(file->fd(), name, SplitParameters(parameters), directory)) return CodeForErrno(err);
+    return kStarted;
+}
 }  // namespace
+
+QEL_API HINSTANCE qel::ShellExecuteHandleA(HANDLE hFile, LPCSTR lpProgramName, LPCSTR lpParameters,
+                                           LPCSTR lpDirectory) {
+    try {
+        return Result(ExecuteHandle(hFile, lpProgramName, lpParameters, lpDirectory));
+    } catch (...) {
+        return Result(SE_ERR_OOM);
+    }
+}
 
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                                INT) {

@@ -10,4 +10,5 @@ target_sources(qelplatform_registry PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/registry_handles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_ansi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_calls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/registry_files.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/registry_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/user_lock_directory.cpp)

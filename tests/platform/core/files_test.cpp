@@ -8,6 +8,8 @@
 #include "support/temp_dir.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/locked_file.h"
+#include "win32/regular_file.h"
 #include "win32/time.h"
 
 namespace {
@@ -227,5 +229,52 @@ TEST(Directories, CreateAndRemove) {
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(DeleteFileA(path.c_str()));
     EXPECT_TRUE(RemoveDirectoryA(path.c_str()));
+}
+// A download closes its writing handle before the move and keeps its lock on a duplicate: the
+// lock and the file stay the duplicate's until it closes too.
+TEST(Files, ADuplicateKeepsTheLockedFileAfterTheOriginalCloses) {
+    TempDir dir;
+    std::string path = dir / "pkg.zip.DTM";
+    HANDLE original = qel::CreateLockedFileA(path.c_str());
+    ASSERT_NE(original, INVALID_HANDLE_VALUE);
+    HANDLE duplicate = nullptr;
+    ASSERT_TRUE(DuplicateHandle(nullptr, original, nullptr, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    EXPECT_TRUE(CloseHandle(original));
+    EXPECT_EQ(qel::CreateLockedFileA(path.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(duplicate, "held", 4, &n, nullptr));
+    EXPECT_TRUE(CloseHandle(duplicate));
+    EXPECT_EQ(ReadFileBytes(path), "held");
+    HANDLE again = qel::CreateLockedFileA(path.c_str());
+    EXPECT_NE(again, INVALID_HANDLE_VALUE) << "the lock outlived both handles";
+    CloseHandle(again);
+}
+
+// What must be a regular file is opened as one: a link is never followed, a FIFO never waited
+// for, a directory refused; each with its own error.
+TEST(Files, OpenRegularFileRefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    WriteFileBytes(dir / "file", "bytes");
+    std::filesystem::create_symlink(dir / "file", dir / "link");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "dir");
+    struct Case {
+        const char* name;
+        DWORD error;
+    } cases[] = {{"link", ERROR_CANT_RESOLVE_FILENAME}, {"fifo", ERROR_BAD_FILE_TYPE}, {"dir", ERROR_ACCESS_DENIED},
+                 {"missing", ERROR_FILE_NOT_FOUND}, {"missing/file", ERROR_PATH_NOT_FOUND}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(qel::OpenRegularFileA((dir / c.name).c_str(), FILE_SHARE_READ), INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    HANDLE file = qel::OpenRegularFileA((dir / "file").c_str(), FILE_SHARE_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    DWORD n = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof(buffer), &n, nullptr));
+    EXPECT_EQ(std::string(buffer, n), "bytes");
+    EXPECT_FALSE(WriteFile(file, "x", 1, &n, nullptr));
+    CloseHandle(file);
 }
 }  // namespace

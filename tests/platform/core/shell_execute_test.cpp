@@ -13,6 +13,8 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "win32/cp936.h"
+#include "win32/files.h"
+#include "win32/regular_file.h"
 #include "win32/shell.h"
 
 namespace {
@@ -156,5 +158,54 @@ TEST_F(ShellExecuteTest, Win32PathsAndChineseNamesAreMapped) {
         if (c == '/') c = '\\';
     EXPECT_GT(Open(cp936), 32);
     Report(path);
+}
+// Started from its handle, the program is the file the handle reaches, whatever stands at its
+// name by then: a binary and a script (which alone gets its own descriptor, as 3, for its
+// interpreter), each made runnable first as any ".exe", with the parameters and directory.
+TEST_F(ShellExecuteTest, AHandleStartsTheFileItReachesNotWhatIsAtTheNameNow) {
+    std::string impostor = m_dir / "impostor.sh";
+    qeltest::WriteFileBytes(impostor, "#!/bin/sh\ntouch '" + (m_dir / "impostor-ran") + "'\n");
+    fs::permissions(impostor, fs::perms(0755));
+    std::string script = m_dir / "script.exe";
+    // Its interpreter reads it as /dev/fd/3: the report's name is written into it.
+    qeltest::WriteFileBytes(script, "#!/bin/sh\nr='" + script + ".report'\nls /proc/$$/fd > \"$r.part\"\n"
+                                    "echo \"$0 $@\" >> \"$r.part\"\nmv \"$r.part\" \"$r\"\n");
+    fs::permissions(script, fs::perms(0644));
+    struct Case {
+        std::string path;
+        bool bScript;
+    } cases[] = {{Probe("binary.exe", fs::perms(0644)), false}, {script, true}};
+    fs::create_directory(m_dir.path() / "work");
+    std::string directory = m_dir / "work";
+    for (const Case& c : cases) {
+        HANDLE file = qel::OpenRegularFileA(c.path.c_str(), FILE_SHARE_READ);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.path;
+        fs::copy_file(impostor, c.path + ".new");
+        fs::rename(c.path + ".new", c.path);  // the name now holds the impostor
+        INT_PTR started = reinterpret_cast<INT_PTR>(qel::ShellExecuteHandleA(file, c.path.c_str(), "one two", directory.c_str()));
+        CloseHandle(file);
+        ASSERT_GT(started, 32) << c.path;
+        std::string report = Report(c.path);
+        if (c.bScript) {
+            EXPECT_NE(report.find("\n3\n"), std::string::npos) << "the interpreter needs the script's descriptor:\n" << report;
+            EXPECT_NE(report.find("/dev/fd/3 one two"), std::string::npos) << report;
+        } else {
+            EXPECT_EQ(report.find("fd "), std::string::npos) << report;
+            EXPECT_NE(report.find("cwd " + directory + "\n"), std::string::npos) << report;
+            EXPECT_NE(report.find("arg one\narg two\n"), std::string::npos) << report;
+            EXPECT_NE(report.find("session_leader yes"), std::string::npos) << report;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "impostor-ran")) << c.path;
+    }
+}
+
+TEST_F(ShellExecuteTest, AHandleThatReachesNoProgramGivesTheWin32Codes) {
+    std::string text = m_dir / "notes.exe";
+    qeltest::WriteFileBytes(text, "just text, no interpreter line\n");
+    HANDLE file = qel::OpenRegularFileA(text.c_str(), FILE_SHARE_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(qel::ShellExecuteHandleA(file, text.c_str(), nullptr, nullptr)), ERROR_BAD_FORMAT);
+    CloseHandle(file);
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(qel::ShellExecuteHandleA(INVALID_HANDLE_VALUE, "x", nullptr, nullptr)), SE_ERR_FNF);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "win32/types.h"
 
@@ -24,7 +25,7 @@ public:
     // FALSE with the last error set.
     BOOL Open(LPCSTR lpPath);
     BOOL IsOpen() const { return m_fd >= 0; }
-    // Closes the descriptor, which also gives up the lock.
+    // Closes the descriptor and gives up the lock.
     void Close();
 
     // Makes each missing directory of the path; one that exists already is no error.
@@ -32,36 +33,48 @@ public:
     // A new file opened for writing with the attributes as CreateFileA gives them to a new
     // file; a name that is taken, by anything, fails with ERROR_FILE_EXISTS.
     HANDLE CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const;
-    // An existing regular file opened for reading; a link at the name is not followed.
+    // An existing regular file opened for reading; a link at the name is not followed, a FIFO
+    // is not waited on, and anything but a regular file fails with ERROR_ACCESS_DENIED.
     HANDLE OpenFile(LPCSTR lpRelativePath) const;
-    // What the name holds, a link not followed: FILE_ATTRIBUTE_DIRECTORY,
-    // FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_ARCHIVE for a regular file,
-    // FILE_ATTRIBUTE_REPARSE_POINT alone for a symbolic link, or INVALID_FILE_ATTRIBUTES.
-    // Hidden and system are not reported.
+    // What the name holds, a link not followed: FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY,
+    // FILE_ATTRIBUTE_ARCHIVE for a regular file, FILE_ATTRIBUTE_REPARSE_POINT alone for a
+    // symbolic link, FILE_ATTRIBUTE_NORMAL for anything else (a FIFO, a socket, a device), or
+    // INVALID_FILE_ATTRIBUTES. Hidden and system are not reported.
     DWORD GetAttributes(LPCSTR lpRelativePath) const;
     // The size of a regular file and the number of its names; FALSE for anything else (a link
     // is not followed).
     BOOL GetFileSizeAndLinks(LPCSTR lpRelativePath, ULONGLONG& size, DWORD& linkCount) const;
-    // Renames a file over the target: a file, a link or a hard link at the target's name is
-    // replaced, never written through; a directory or a read-only file is not
-    // (ERROR_ACCESS_DENIED), nor a file open without FILE_SHARE_DELETE.
+    // Renames a file over the target: a file, a link, a hard link, a FIFO, a socket or a device
+    // at the target's name is replaced, never written through or opened; a directory or a
+    // read-only regular file is not (ERROR_ACCESS_DENIED), nor a file open without
+    // FILE_SHARE_DELETE.
     BOOL Rename(LPCSTR lpFrom, LPCSTR lpTo) const;
     // Removes a file (or link), whatever its attributes.
     BOOL Remove(LPCSTR lpRelativePath) const;
-    // Calls visit with the relative path (code page 936, '/' separated) of every regular file
-    // below the directory; links are not followed, names that code page 936 cannot hold are
-    // skipped. A directory's files are visited after its listing is read, so visit may remove
-    // them.
-    void ForEachFile(const std::function<void(const std::string&)>& visit) const;
+    // Removes every regular file whose name (UTF-8, without its directory) isLeftover accepts,
+    // in the directory and in the directories below it down to maxDepth levels (0: the
+    // directory alone); links are not followed, and nothing but regular files is removed. The
+    // walk holds at most maxDepth + 2 descriptors and no recursion, whatever lies below.
+    void RemoveLeftoverFiles(const std::function<bool(std::string_view)>& isLeftover, size_t maxDepth) const;
 
-    // Takes the exclusive lock on the directory, shared by every process, waiting until no
-    // other holder has it. Held until Close.
-    BOOL Lock() const;
+    // Takes the exclusive lock on the directory, waiting until no other holder has it: a flock
+    // on LockFilePath(lockDirectory), a file of this user's alone (mode 0600, a regular file,
+    // no link followed) outside the directory. Processes of one user that name one lock
+    // directory exclude each other on one directory; other users do not take part. Held until
+    // Close.
+    BOOL Lock(const std::string& lockDirectory);
+    // The lock file in the lock directory (a UTF-8 path): "qel-install-DEV-INODE.lock", the
+    // directory's device and inode in hexadecimal. Empty when the directory is not open.
+    std::string LockFilePath(const std::string& lockDirectory) const;
     // The bytes that an unprivileged writer may still use on the directory's file system, and
     // the size of its allocation unit (every file takes a whole number of them).
     BOOL GetFreeSpace(ULONGLONG& bytes, DWORD& clusterSize) const;
+    // The files and directories (inodes) that an unprivileged writer may still make there; the
+    // largest value for a file system without a fixed number of them.
+    BOOL GetFreeInodes(ULONGLONG& inodes) const;
 
 private:
     int m_fd { -1 };
+    int m_lockFd { -1 };
 };
 }  // namespace qel

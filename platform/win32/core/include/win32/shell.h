@@ -22,3 +22,12 @@
 WINBASEAPI HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
                                           LPCSTR lpDirectory, INT nShowCmd);
 #define ShellExecute ShellExecuteA
+
+namespace qel {
+// ShellExecuteA's "open" of a program that the caller has already opened and checked: it runs
+// from the handle itself (execveat on its descriptor), so no name is looked up between the
+// check and the start. It is made executable for its owner first when it is not, as any
+// ".exe"; lpProgramName is only what the program sees as its own name. A script ("#!") gets its
+// own descriptor as 3, which its interpreter reads; nothing else above 2 is inherited.
+QEL_API HINSTANCE ShellExecuteHandleA(HANDLE hFile, LPCSTR lpProgramName, LPCSTR lpParameters, LPCSTR lpDirectory);
+}  // namespace qel
