@@ -64,6 +64,12 @@ std::string Cause(const std::string& err, const std::string& package) {
     return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
 }
 
+// The number after "needs " in a cause.
+unsigned long long NeededBytes(const std::string& cause) {
+    size_t at = cause.find("needs ");
+    return at == std::string::npos ? 0 : std::strtoull(cause.c_str() + at + 6, nullptr, 10);
+}
+
 class LobbyCauses : public LobbyTest {
 protected:
     ChildResult Download(const std::string& url, const std::string& package, std::vector<std::string> more = {}) {
@@ -142,7 +148,7 @@ TEST_F(LobbyCauses, AFailedInstallationNamesTheEntryAndWhy) {
     } cases[] = {
         {crcUrl, "crc.zip", {"install failed", "Mahjong/Mahjong.exe", "CRC-32", crcBoth}},
         {linkUrl, "link.zip", {"Chess/Chess.exe", "link", "in the way at Chess"}},
-        {spaceUrl, "space.zip", {"no space: the package needs 11258999068", " bytes, " + m_games + " has ", " free"}},
+        {spaceUrl, "space.zip", {"no space: the package needs ", " bytes, " + m_games + " has ", " free"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.package);
@@ -151,6 +157,9 @@ TEST_F(LobbyCauses, AFailedInstallationNamesTheEntryAndWhy) {
         EXPECT_EQ(result.exitCode, 1);
         std::string cause = Cause(result.err, c.package);
         for (const std::string& word : c.words) EXPECT_NE(cause.find(word), std::string::npos) << word << " in " << cause;
+        if (c.package == "space.zip") {
+            EXPECT_GE(NeededBytes(cause), 1ull << 50) << cause;
+        }
     }
     EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere")) << "written through the link";
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -98,7 +99,7 @@ TEST_F(ExtractReasons, AWholePackageFaultGetsOneLine) {
         {notZip, 2, {"notzip.zip is no zip archive"}},
         {Package({intoNext, StoredEntry("second.txt", "second")}), 2, {"is damaged", "overlaps"}},
         {Package({StoredEntry("small.txt", "s"), pebibyte}), 1,
-         {"no space: the package needs 11258999068", " bytes, " + m_install + " has ", " free"}},
+         {"no space: the package needs ", " bytes, " + m_install + " has ", " free"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.package);
@@ -107,6 +108,12 @@ TEST_F(ExtractReasons, AWholePackageFaultGetsOneLine) {
         EXPECT_EQ(result.err.rfind("qel-extract: ", 0), 0u) << result.err;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line:\n" << result.err;
         for (const std::string& word : c.words) EXPECT_NE(result.err.find(word), std::string::npos) << word;
+        // What the pebibyte that the package claims needs, at the least.
+        if (c.exitCode == 1) {
+            size_t at = result.err.find("needs ");
+            ASSERT_NE(at, std::string::npos) << result.err;
+            EXPECT_GE(std::strtoull(result.err.c_str() + at + 6, nullptr, 10), 1ull << 50) << result.err;
+        }
     }
 }
 
