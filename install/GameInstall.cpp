@@ -26,7 +26,9 @@ std::string InstallPackage(const tagDownLoadedFile& DownLoadedFile, const char**
     if (!ReadInstallDir(szInstallDir)) return kNoInstallDirCause;
     HANDLE hPackage = OpenDownLoadedFile(DownLoadedFile.pszPath, DownLoadedFile.pIdentity, ppszNoticeCause);
     if (hPackage == INVALID_HANDLE_VALUE) return DownLoadedFileCause(DownLoadedFile.pszPath, *ppszNoticeCause);
-    return ExtractPackageFile(hPackage, szInstallDir).strCause;
+    tagPackageOutcome outcome = ExtractPackageFile(hPackage, szInstallDir);
+    if (outcome.Whole()) return std::string();
+    return outcome.strCause.empty() ? "the package did not install whole" : outcome.strCause;
 }
 }  // namespace
 
