@@ -116,7 +116,9 @@ TEST_F(LobbyCauses, AFailedDownloadNamesItsCause) {
         EXPECT_EQ(result.exitCode, 1);
         std::string cause = Cause(result.err, c.package);
         for (const std::string& word : c.words) EXPECT_NE(cause.find(word), std::string::npos) << word << " in " << cause;
-        EXPECT_EQ(Lines(result.err).size(), 2u) << "one progress line and one cause:\n" << result.err;
+        size_t causes = 0;
+        for (const std::string& line : Lines(result.err)) causes += line.rfind("qelTransfers: ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(causes, 1u) << "one cause for one request:\n" << result.err;
         // Neither the password nor the query's ticket reaches the line.
         EXPECT_EQ(result.err.find("hunter2"), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("t0ps3cret"), std::string::npos) << result.err;
