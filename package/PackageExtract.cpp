@@ -156,6 +156,9 @@ EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::st
         return TargetCouldBeMade(package.m_BaseDir, name) ? unreadable : EPackageResult::FileFailed;
     TempFile temp(package.m_BaseDir);
     DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // A large entry's aligned pieces go around the page cache: a new gigabyte of cached pages
+    // costs its writer more than the disk does.
+    if (copier.Pipelines(facts.nUncompressedSize)) attributes |= FILE_FLAG_NO_BUFFERING;
     // Mostly the entry's directories are there already: they are made, and the file tried
     // again, only when it cannot be created at first.
     if (!temp.Create(package, directory, attributes) &&

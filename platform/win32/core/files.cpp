@@ -11,6 +11,7 @@
 #include <string>
 
 #include "win32/errors.h"
+#include "direct_writes.h"
 #include "file_attributes.h"
 #include "file_handle.h"
 #include "win32/paths.h"
@@ -252,7 +253,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     if (!WantsWrite(file->access())) return qel::FailWith(ERROR_ACCESS_DENIED);
     DWORD total = 0;
     bool ok = TransferAll(nNumberOfBytesToWrite, total, [&](DWORD done, DWORD left) {
-        return ::write(file->fd(), static_cast<const char*>(lpBuffer) + done, left);
+        return qel::WriteDirectOrBuffered(file->fd(), static_cast<const char*>(lpBuffer) + done, left);
     });
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = total;
     if (!ok) return qel::FailWithErrno(errno);
