@@ -17,6 +17,7 @@
 #include "lobby/RequestFields.h"
 #include "lobby/RequestLoop.h"
 #include "lobby/SignalForwarder.h"
+#include "lobby/TransferMeter.h"
 #include "lobby/Usage.h"
 #include "shared/RequestRules.h"
 #include "win32/cp936.h"
@@ -39,6 +40,8 @@ struct DownloadOptions {
     long long userData{0};
     std::string timeout;  // empty: none
     std::string screenshot;
+    long long retries{3};
+    std::string limitRate;  // empty: the module's setting as the environment has it
 
     void Complete() {
         CheckPackageName(package);
@@ -56,6 +59,13 @@ struct DownloadOptions {
     }
 };
 
+// The module reads its transfer settings when it is loaded: they go into the environment
+// before that.
+void SetModuleSettings(const DownloadOptions& options) {
+    setenv("QEL_HTTP_RETRIES", std::to_string(options.retries).c_str(), 1);
+    if (!options.limitRate.empty()) setenv("QEL_HTTP_MAX_RATE", options.limitRate.c_str(), 1);
+}
+
 void DeclareOptions(CLI::App& command, DownloadOptions& options) {
     command.add_option("URL", options.url)->required();
     command.add_option("--package", options.package)->type_name("NAME")->required();
@@ -67,6 +77,8 @@ void DeclareOptions(CLI::App& command, DownloadOptions& options) {
     command.add_option("--user-data", options.userData)->type_name("N")->check(WholeNumber(0, 4294967295LL));
     command.add_option("--timeout", options.timeout)->type_name("SECONDS")->check(Seconds(kLongestTimeout));
     command.add_option("--screenshot", options.screenshot)->type_name("FILE.png");
+    command.add_option("--retries", options.retries)->type_name("N")->check(WholeNumber(0, 10));
+    command.add_option("--limit-rate", options.limitRate)->type_name("RATE")->check(ByteRate());
 }
 
 tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
@@ -102,6 +114,7 @@ int RunDownload(DownloadOptions& options) {
     options.Complete();
     tagDownLoadRequest request = MakeRequest(options);
     CheckInstallPathAbsolute();
+    SetModuleSettings(options);
 
     CLobbyHost host;
     std::string error;
@@ -124,8 +137,13 @@ int RunDownload(DownloadOptions& options) {
     int signal = 0;
     if (watch.Running()) {
         CProgressLine progress;
-        progress.Show(watch.ProgressText(view));
-        progress.Follow(view.Window(), [&] { return watch.ProgressText(view); });
+        CTransferMeter meter(DownloadTargetPath(request) + ".DTM");
+        auto progressText = [&] {
+            std::string text = watch.ProgressText(view);
+            return view.SlotBusy(watch.Slot()) ? text + meter.Figures(view.SlotPercent(watch.Slot())) : text;
+        };
+        progress.Show(progressText());
+        progress.Follow(view.Window(), progressText);
         const std::chrono::milliseconds timeout = options.Timeout();
         host.MainWindow().ArmTimeout(timeout);
         if (timeout.count() > 0)
@@ -134,7 +152,7 @@ int RunDownload(DownloadOptions& options) {
         CRequestLoop loop(host.MainWindow(), view);
         loop.Watch(watch);
         loop.m_AfterMessage = [&] {
-            if (watch.Running()) progress.Show(watch.ProgressText(view));
+            if (watch.Running()) progress.Show(progressText());
         };
         loop.m_BeforeClose = [&] { SaveScreenshot(view, options.screenshot); };
         signal = loop.Run();
@@ -157,7 +175,9 @@ int RunDownload(DownloadOptions& options) {
 void AddDownloadCommand(CCommandLine& line) {
     CLI::App* command = line.Program().add_subcommand(
         "download",
-        "Downloads URL into DIR/NAME through the module and installs it. Prints one line on stdout:\n"
+        "Downloads URL into DIR/NAME through the module and installs it; a broken transfer is tried\n"
+        "again up to N times (0 to 10, default 3), and RATE caps it (bytes a second, K, M or G).\n"
+        "Prints one line on stdout:\n"
         "installed (exit 0), refused, failed download, failed install (exit 1), timeout (exit 3),\n"
         "cancelled (exit 130 or 143 on SIGINT or SIGTERM).");
     auto options = std::make_shared<DownloadOptions>();

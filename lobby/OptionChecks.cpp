@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "afx/internet.h"
+
 namespace lobby {
 
 CLI::Validator WholeNumber(long long min, long long max) {
@@ -14,6 +16,15 @@ CLI::Validator WholeNumber(long long min, long long max) {
         long long value = std::strtoll(text.c_str(), nullptr, 10);
         if (errno == ERANGE || value < min || value > max)
             return "must lie between " + std::to_string(min) + " and " + std::to_string(max);
+        return std::string();
+    };
+    return CLI::Validator(check, "");
+}
+
+CLI::Validator ByteRate() {
+    auto check = [](const std::string& text) -> std::string {
+        if (!AfxParseByteRate(text.c_str()))
+            return "needs bytes a second, a whole number with K, M or G or none, not \"" + text + "\"";
         return std::string();
     };
     return CLI::Validator(check, "");

@@ -12,6 +12,10 @@ namespace lobby {
 // A whole decimal number in [min, max]: digits only, no sign, no spaces.
 CLI::Validator WholeNumber(long long min, long long max);
 
+// Bytes a second as curl's --limit-rate writes them (AfxParseByteRate): a whole number, with
+// K, M or G or none.
+CLI::Validator ByteRate();
+
 // A number of seconds above 0 and at most `longest`, fractions allowed.
 CLI::Validator Seconds(double longest);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shared/RequestRules.h"
+#include "transfer/DownLoadBlock.h"
 #include "transfer/DownLoadTexts.h"
 #include "transfer/FirstBlock.h"
 #include "win32/cp936.h"
@@ -13,11 +14,8 @@
 #include "win32/processors.h"
 
 namespace {
-// The size of the block read per step and of the first block that is checked.
-constexpr UINT kBlockSize = 4096;
-// The ASCII flag is the session's own default; it concerns FTP transfers only, so an HTTP
-// body, the package here, arrives byte for byte.
-constexpr DWORD kOpenFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_ASCII;
+constexpr UINT kBlockSize = kDownLoadBlockSize;
+constexpr DWORD kOpenFlags = kDownLoadOpenFlags;
 
 // The plain failure value with which the response checks refuse a response.
 struct ResponseRefused {};
@@ -95,6 +93,7 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     if (!m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, m_qwTotalSize)) {
         throw DownLoadResult_ConnectFailed;
     }
+    m_ResumeValidator.ReadFirstResponse(*m_pHttpFile, m_qwTotalSize);
 
     // A name that does not fit is refused rather than cut: a cut temporary name could be the
     // target's, or another file's.
@@ -111,7 +110,13 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
 
 bool CDownLoadThread::TransferData() {
     BYTE cbBuffer[kBlockSize];
-    UINT uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
+    UINT uReadCount = 0;
+    try {
+        uReadCount = m_pHttpFile->Read(cbBuffer, sizeof(cbBuffer));
+    } catch (CInternetException* pException) {
+        ResumeAfter(pException);
+        return true;
+    }
     if (uReadCount > 0) {
         m_TempFile.Write(cbBuffer, uReadCount);
         PublishReceived(uReadCount);

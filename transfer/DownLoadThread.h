@@ -15,6 +15,12 @@
 // while the ".DTM" name still reaches the file the worker holds. m_TargetIdentity then says
 // which file that is, so that the installation acts on it and on nothing put at the name since.
 //
+// A transfer that breaks after its first response tries again as QEL_HTTP_RETRIES allows
+// (DownLoadRetry.h): it asks for the rest of a provably unchanged file and appends it, or
+// starts the ".DTM" over from a response that carries the whole file (ResumeValidator.h). The
+// status stays Transferring meanwhile; after the last try the transfer fails as a single try
+// does (DownLoadResume.cpp).
+//
 // The owner (one thread) sets m_pDownLoadRequest to its own copy of the request, which stays
 // unchanged until the thread has ended, then calls StartTransfer. It ends the worker with
 // TerminateThread(INFINITE) followed by CloseDownLoad, or by destroying it, which stops a
@@ -27,7 +33,9 @@
 #include "interface/DownLoadRequest.h"
 #include "threads/service_thread.h"
 #include "threads/thread_lock.h"
+#include "transfer/DownLoadRetry.h"
 #include "transfer/DownLoadStatus.h"
+#include "transfer/ResumeValidator.h"
 #include "win32/types.h"
 
 class CDownLoadThread : public CServiceThread {
@@ -66,6 +74,8 @@ protected:
     CFile m_TempFile;
     CHttpFile* m_pHttpFile { nullptr };
     CInternetSession m_InternetSession;
+    CDownLoadRetry m_DownLoadRetry;
+    CResumeValidator m_ResumeValidator;
 
 private:
     void ConnectServer();
@@ -86,4 +96,10 @@ private:
     void ReleaseHttpFile();
     void ReleaseTempFile();
     WORD GetProgress() const;
+
+    // After a broken transfer (DownLoadResume.cpp).
+    void ResumeAfter(CInternetException* pException);
+    bool TryToResume();
+    void StartOverFromResponse();
+    void PublishRestart(ULONGLONG qwTotalSize);
 };

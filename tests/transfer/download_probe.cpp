@@ -19,6 +19,13 @@ void CProbedDownLoadThread::SetCounters(int32_t nStatus, ULONGLONG qwReceived, U
     m_qwTotalSize = qwTotalSize;
 }
 
+void CProbedDownLoadThread::SetRetries(UINT uRetries, DWORD dwFirstWaitMs) {
+    tagRetryPolicy policy;
+    policy.uMaxRetries = uRetries;
+    policy.dwFirstWaitMs = dwFirstWaitMs;
+    m_DownLoadRetry = CDownLoadRetry(policy);
+}
+
 bool CProbedDownLoadThread::OnThreadRunEvent() {
     m_tid = gettid();
     ++m_nHooks;

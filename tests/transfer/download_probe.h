@@ -26,6 +26,8 @@ public:
     std::atomic<pid_t> m_tid { 0 };
 
     void SetCounters(int32_t nStatus, ULONGLONG qwReceived, ULONGLONG qwTotalSize);
+    // Lets the worker try again uRetries times, waiting dwFirstWaitMs before the first retry.
+    void SetRetries(UINT uRetries, DWORD dwFirstWaitMs = 20);
 
 protected:
     bool OnThreadRunEvent() override;

@@ -75,7 +75,23 @@ bool HttpResponseHead::Parse(const char* data, size_t length) {
     } else if (IsBlankLine(line)) {
         return EndOfBlockIsFinal();
     }
+    KeepField(line);
     return false;
+}
+
+void HttpResponseHead::KeepField(std::string_view line) {
+    size_t colon = line.find(':');
+    if (StartsWithNoCase(line, "http/") || colon == std::string_view::npos || colon == 0) return;
+    std::string name(line.substr(0, colon));
+    for (char& c : name) c = Lower(c);
+    m_fields.emplace_back(std::move(name), std::string(ValueAfter(line, line.substr(0, colon + 1))));
+}
+
+std::optional<std::string> FieldValue(const HttpResponseHead::Fields& fields, std::string_view name) {
+    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+        if (field->first == name) return field->second;
+    }
+    return std::nullopt;
 }
 
 void HttpResponseHead::StartResponse(std::string_view line) {
@@ -84,6 +100,7 @@ void HttpResponseHead::StartResponse(std::string_view line) {
     m_contentLength.reset();
     m_bChunked = false;
     m_bHasLocation = false;
+    m_fields.clear();
 }
 
 bool HttpResponseHead::EndOfBlockIsFinal() {

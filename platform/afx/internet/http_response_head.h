@@ -5,7 +5,10 @@
 //   - the length: the final response's last Content-Length line, when its value is a plain
 //     decimal number that fits 64 bits; any other value (negative, signed, too large, with
 //     anything after it) leaves the length unknown. A chunked body has no length, whatever
-//     Content-Length came with it.
+//     Content-Length came with it;
+//   - every header of the final response by its name (any case), the last line of a name
+//     winning, its value without the blanks around it: what a resumed download compares
+//     (ETag, Last-Modified, Content-Range).
 //
 // libcurl says the status, the length and the transfer coding itself (CURLINFO_RESPONSE_CODE,
 // CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, curl_easy_header), but not as strictly: libcurl 7.88
@@ -20,7 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qel {
 class HttpResponseHead {
@@ -32,9 +38,13 @@ public:
 
     long StatusCode() const { return m_nStatusCode; }
     std::optional<uint64_t> ContentLength() const { return m_contentLength; }
+    // The final response's headers: lower-case name and value, in order of arrival.
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    const Fields& HeaderFields() const { return m_fields; }
 
 private:
     void StartResponse(std::string_view line);
+    void KeepField(std::string_view line);
     bool EndOfBlockIsFinal();
 
     bool m_bFollowRedirects { true };
@@ -42,5 +52,9 @@ private:
     std::optional<uint64_t> m_contentLength;
     bool m_bChunked { false };
     bool m_bHasLocation { false };
+    Fields m_fields;
 };
+
+// The value of name (lower case) among fields, the last line of that name winning.
+std::optional<std::string> FieldValue(const HttpResponseHead::Fields& fields, std::string_view name);
 }  // namespace qel

@@ -4,7 +4,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 target_sources(qelplatform_afx_internet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/internet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/internet_transfer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/receive_ring.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/receive_ring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rate_pacer.cpp)
 target_link_libraries(qelplatform_afx_internet PRIVATE PkgConfig::CURL)
 target_link_libraries(qelplatform PRIVATE PkgConfig::CURL)
 

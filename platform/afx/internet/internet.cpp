@@ -1,8 +1,12 @@
 #include "afx/internet.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+#include <cctype>
 
 #include "internet_transfer.h"
 #include "win32/errors.h"
@@ -28,6 +32,30 @@ CInternetException* MakeException(DWORD_PTR dwContext, DWORD dwError, const char
     return exception;
 }
 }  // namespace
+
+std::optional<uint64_t> AfxParseByteRate(const char* pszRate) {
+    if (pszRate == nullptr || *pszRate < '0' || *pszRate > '9') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long number = std::strtoull(pszRate, &end, 10);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+    int shift = 0;
+    switch (*end) {
+    case '\0': break;
+    case 'k': case 'K': shift = 10; ++end; break;
+    case 'm': case 'M': shift = 20; ++end; break;
+    case 'g': case 'G': shift = 30; ++end; break;
+    default: return std::nullopt;
+    }
+    if (*end != '\0' || number > (UINT64_MAX >> shift)) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(number) << shift;
+}
 
 CInternetException::CInternetException(DWORD dwError, int nCurlCode, const char* pszDetail)
     : m_dwError(dwError), m_nCurlCode(nCurlCode) {
@@ -65,6 +93,7 @@ CHttpFile::CHttpFile(std::unique_ptr<qel::HttpTransfer> transfer, const char* ps
         m_bHasLength = true;
         m_qwContentLength = *length;
     }
+    m_fields = m_pTransfer->HeaderFields();
 }
 
 CHttpFile::~CHttpFile() {
@@ -95,10 +124,45 @@ bool CHttpFile::LookUp(DWORD dwInfoLevel, ULONGLONG& value) const {
     }
 }
 
+std::optional<std::string> CHttpFile::LookUpText(DWORD dwInfoLevel, LPCSTR pszName) const {
+    std::string name;
+    switch (dwInfoLevel & HTTP_QUERY_HEADER_MASK) {
+    case HTTP_QUERY_ETAG: name = "etag"; break;
+    case HTTP_QUERY_LAST_MODIFIED: name = "last-modified"; break;
+    case HTTP_QUERY_CUSTOM: name = pszName; break;
+    default: return std::nullopt;
+    }
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return qel::FieldValue(m_fields, name);
+}
+
+BOOL CHttpFile::CopyText(const std::string& text, LPVOID lpvBuffer, LPDWORD lpdwBufferLength) const {
+    if (lpvBuffer == nullptr || *lpdwBufferLength < text.size() + 1) {
+        *lpdwBufferLength = static_cast<DWORD>(text.size() + 1);
+        return qel::FailWith(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::memcpy(lpvBuffer, text.c_str(), text.size() + 1);
+    *lpdwBufferLength = static_cast<DWORD>(text.size());
+    return TRUE;
+}
+
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD) const {
     ULONGLONG value = 0;
     if (lpdwBufferLength == nullptr) {
         return qel::FailWith(ERROR_INVALID_PARAMETER);
+    }
+    DWORD dwHeader = dwInfoLevel & HTTP_QUERY_HEADER_MASK;
+    if (dwHeader == HTTP_QUERY_ETAG || dwHeader == HTTP_QUERY_LAST_MODIFIED || dwHeader == HTTP_QUERY_CUSTOM) {
+        if (dwHeader == HTTP_QUERY_CUSTOM && (lpvBuffer == nullptr || strnlen(static_cast<LPCSTR>(lpvBuffer), *lpdwBufferLength) >= *lpdwBufferLength)) {
+            return qel::FailWith(ERROR_INVALID_PARAMETER);
+        }
+        std::optional<std::string> text = LookUpText(dwInfoLevel, static_cast<LPCSTR>(lpvBuffer));
+        if (!text) {
+            return qel::FailWith(ERROR_HTTP_HEADER_NOT_FOUND);
+        }
+        return CopyText(*text, lpvBuffer, lpdwBufferLength);
     }
     if (!LookUp(dwInfoLevel, value)) {
         return qel::FailWith(ERROR_HTTP_HEADER_NOT_FOUND);
@@ -147,12 +211,28 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, ULONGLONG& qwResult, LPDWORD lpdwIn
 }
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& strResult, LPDWORD lpdwIndex) const {
-    char text[24];
-    DWORD length = sizeof(text);
-    if (!QueryInfo(dwInfoLevel & ~(HTTP_QUERY_FLAG_NUMBER | HTTP_QUERY_FLAG_NUMBER64), text, &length, lpdwIndex)) {
-        return FALSE;
+    DWORD dwTextLevel = dwInfoLevel & ~(HTTP_QUERY_FLAG_NUMBER | HTTP_QUERY_FLAG_NUMBER64);
+    if ((dwTextLevel & HTTP_QUERY_HEADER_MASK) == HTTP_QUERY_CUSTOM) {
+        // The name comes in strResult, as the caller's buffer carries it in the Win32 call.
+        std::optional<std::string> text = LookUpText(dwTextLevel, strResult.str().c_str());
+        if (!text) {
+            return qel::FailWith(ERROR_HTTP_HEADER_NOT_FOUND);
+        }
+        strResult = text->c_str();
+        return TRUE;
     }
-    strResult = text;
+    std::vector<char> text(24);
+    DWORD length = static_cast<DWORD>(text.size());
+    if (!QueryInfo(dwTextLevel, text.data(), &length, lpdwIndex)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            return FALSE;
+        }
+        text.resize(length);
+        if (!QueryInfo(dwTextLevel, text.data(), &length, lpdwIndex)) {
+            return FALSE;
+        }
+    }
+    strResult = text.data();
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "internet_transfer.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +23,34 @@ constexpr long kMaxRedirects = 10;
 // The longest the receiver sleeps in one poll: it is woken at once to end, and this bounds
 // its end should that wake-up ever fail.
 constexpr long long kMaxPollMs = 250;
+
+// Under a rate limit one receive takes at most a twentieth of a second's worth, so that no
+// single read overshoots the cap by much; libcurl takes no buffer below 1 KiB.
+long ReceiveBufferSize(uint64_t maxBytesPerSecond) {
+    constexpr uint64_t kSmallest = 1024;
+    if (maxBytesPerSecond == 0) {
+        return kReceiveBufferSize;
+    }
+    return static_cast<long>(std::clamp<uint64_t>(maxBytesPerSecond / 20, kSmallest, kReceiveBufferSize));
+}
+
+// libcurl keeps to its limit on average, but once it pauses it reads everything queued on the
+// socket in one go. A receive window of an eighth of a second's worth (the kernel doubles it)
+// bounds that burst, and holds the sender back rather than queueing for it.
+int ReceiveWindow(uint64_t maxBytesPerSecond) {
+    constexpr uint64_t kSmallest = 4096;
+    constexpr uint64_t kLargest = 4 * 1024 * 1024;
+    return static_cast<int>(std::clamp<uint64_t>(maxBytesPerSecond / 8, kSmallest, kLargest));
+}
+
+// Sets the receive window (an int at window) on the connection's socket before it connects.
+int SetReceiveWindow(void* window, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) {
+        // A window that cannot be set leaves the limit to libcurl alone.
+        static_cast<void>(setsockopt(socket, SOL_SOCKET, SO_RCVBUF, window, sizeof(int)));
+    }
+    return CURL_SOCKOPT_OK;
+}
 
 long SettingFromEnvironment(const char* name, long fallback) {
     const char* text = std::getenv(name);
@@ -82,6 +111,10 @@ HttpSettings HttpSettings::FromEnvironment() {
     if (const char* caFile = std::getenv("QEL_HTTP_CA_FILE"); caFile != nullptr) {
         settings.caFile = caFile;
     }
+    // A rate that does not read as one sets no limit, as an unset one does.
+    if (const char* rate = std::getenv("QEL_HTTP_MAX_RATE"); rate != nullptr) {
+        settings.maxBytesPerSecond = AfxParseByteRate(rate).value_or(0);
+    }
     return settings;
 }
 
@@ -122,7 +155,11 @@ void HttpTransfer::StopReceiver() {
     if (!m_receiver.joinable()) {
         return;
     }
-    m_bQuit.store(true);
+    {
+        std::lock_guard guard(m_mutex);
+        m_bQuit.store(true);
+    }
+    m_cv.notify_all();
     m_ring.Abandon();
     // Should the wake-up fail, the receiver's poll ends within kMaxPollMs all the same.
     static_cast<void>(curl_multi_wakeup(m_pMulti));
@@ -161,7 +198,15 @@ void HttpTransfer::Configure(const HttpRequest& request, const HttpSettings& set
     set(curl_easy_setopt(m_pEasy, CURLOPT_MAXREDIRS, kMaxRedirects));
     set(curl_easy_setopt(m_pEasy, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(m_pEasy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs));
-    set(curl_easy_setopt(m_pEasy, CURLOPT_BUFFERSIZE, kReceiveBufferSize));
+    set(curl_easy_setopt(m_pEasy, CURLOPT_BUFFERSIZE, ReceiveBufferSize(settings.maxBytesPerSecond)));
+    if (settings.maxBytesPerSecond > 0) {
+        m_nReceiveWindow = ReceiveWindow(settings.maxBytesPerSecond);
+        set(curl_easy_setopt(m_pEasy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                             static_cast<curl_off_t>(settings.maxBytesPerSecond)));
+        set(curl_easy_setopt(m_pEasy, CURLOPT_SOCKOPTFUNCTION, &SetReceiveWindow));
+        set(curl_easy_setopt(m_pEasy, CURLOPT_SOCKOPTDATA, &m_nReceiveWindow));
+        m_pacer.emplace(settings.maxBytesPerSecond, std::chrono::steady_clock::now());
+    }
     set(curl_easy_setopt(m_pEasy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
     set(curl_easy_setopt(m_pEasy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader));
     set(curl_easy_setopt(m_pEasy, CURLOPT_HEADERDATA, this));
@@ -207,6 +252,7 @@ void HttpTransfer::WaitForHeaders() {
     if (m_bHeadReady) {
         m_nStatusCode = m_nReadyStatusCode;
         m_contentLength = m_readyContentLength;
+        m_fields = m_readyFields;
         return;
     }
     Outcome outcome = m_outcome;
@@ -264,13 +310,28 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     if (!transfer->m_bHeadPublished) {
         transfer->PublishHead();
     }
-    // Waits here while the ring is full; a short count ends the transfer once it is abandoned.
-    if (!transfer->m_ring.Put(data, length)) {
+    // Waits here while the ring is full or the rate is reached; a short count ends the transfer
+    // once it is abandoned.
+    if (!transfer->KeepToRate(length) || !transfer->m_ring.Put(data, length)) {
         return 0;
     }
     transfer->m_nBodyReceived += length;
     transfer->m_lastActivity = std::chrono::steady_clock::now();
     return length;
+}
+
+bool HttpTransfer::KeepToRate(size_t length) {
+    // libcurl 7.88 keeps its own limit only on average, with bursts well above it: the pacer
+    // holds each piece back until the rate allows it.
+    if (!m_pacer) {
+        return true;
+    }
+    auto wait = m_pacer->Take(length, std::chrono::steady_clock::now());
+    if (wait > std::chrono::steady_clock::duration::zero()) {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, wait, [this] { return m_bQuit.load(); });
+    }
+    return !m_bQuit.load();
 }
 
 void HttpTransfer::PublishHead() {
@@ -279,6 +340,7 @@ void HttpTransfer::PublishHead() {
     m_bHeadReady = true;
     m_nReadyStatusCode = m_head.StatusCode();
     m_readyContentLength = m_head.ContentLength();
+    m_readyFields = m_head.HeaderFields();
     m_cv.notify_all();
 }
 

@@ -8,7 +8,7 @@
 // the body has ended. Both waits wake when the reader's thread is asked to stop
 // (win32/stop_token.h) and then raise. Failures raise CInternetException* carrying the Win32
 // error and the curl detail, at the read that meets them. The idle timeout counts while the
-// receiver waits for the network, not while it waits for room. The destructor ends the
+// receiver waits for the network, not while it waits for room or for its rate limit. The destructor ends the
 // receiver and joins it. Internal to the internet layer; one reading thread at a time.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "http_response_head.h"
+#include "rate_pacer.h"
 #include "receive_ring.h"
 #include "win32/types.h"
 
@@ -34,6 +35,7 @@ struct HttpSettings {
     long connectTimeoutMs { 30000 };
     long idleTimeoutMs { 60000 };
     std::string caFile;
+    uint64_t maxBytesPerSecond { 0 };  // 0: no limit
     // The settings named in afx/internet.h, read from the environment now.
     static HttpSettings FromEnvironment();
 };
@@ -62,6 +64,7 @@ public:
     // Valid once WaitForHeaders has returned.
     long StatusCode() const { return m_nStatusCode; }
     std::optional<uint64_t> ContentLength() const { return m_contentLength; }
+    const HttpResponseHead::Fields& HeaderFields() const { return m_fields; }
 
 private:
     // How the transfer ended: dwError 0 for a complete body.
@@ -80,6 +83,7 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     void PublishHead();
+    bool KeepToRate(size_t length);
     void Receive();
     Outcome Drive();
     std::optional<int> FinishedResult();
@@ -93,6 +97,7 @@ private:
 
     DWORD_PTR m_dwContext { 1 };
     long m_nIdleTimeoutMs { 60000 };
+    int m_nReceiveWindow { 0 };  // SO_RCVBUF under a rate limit; 0: the system's
     CURL* m_pEasy { nullptr };
     CURLM* m_pMulti { nullptr };
     curl_slist* m_pHeaderList { nullptr };
@@ -101,11 +106,13 @@ private:
     // The reader's copy of the final head, taken by WaitForHeaders.
     long m_nStatusCode { 0 };
     std::optional<uint64_t> m_contentLength;
+    HttpResponseHead::Fields m_fields;
 
     // The receiving thread's own.
     HttpResponseHead m_head;
     bool m_bHeadPublished { false };
     uint64_t m_nBodyReceived { 0 };
+    std::optional<RatePacer> m_pacer;  // under a rate limit
     std::chrono::steady_clock::time_point m_lastActivity;
 
     // Handed from the receiver to the reader under m_mutex.
@@ -114,6 +121,7 @@ private:
     bool m_bHeadReady { false };
     long m_nReadyStatusCode { 0 };
     std::optional<uint64_t> m_readyContentLength;
+    HttpResponseHead::Fields m_readyFields;
     bool m_bEnded { false };
     Outcome m_outcome;
 

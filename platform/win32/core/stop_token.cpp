@@ -1,5 +1,7 @@
 #include "win32/stop_token.h"
 
+#include <chrono>
+
 namespace qel {
 namespace {
 thread_local StopToken* t_pStopToken = nullptr;
@@ -47,5 +49,15 @@ StopToken* CurrentStopToken() {
 
 bool StopRequested() {
     return t_pStopToken != nullptr && t_pStopToken->IsStopRequested();
+}
+bool SleepUnlessStopped(DWORD dwMilliseconds) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    StopWakeup wakeup([&mutex, &cv] {
+        std::lock_guard guard(mutex);
+        cv.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    return !cv.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), [] { return StopRequested(); });
 }
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,7 @@ protected:
     void TearDown() override {
         unsetenv("QEL_HTTP_IDLE_TIMEOUT_MS");
         unsetenv("QEL_HTTP_CONNECT_TIMEOUT_MS");
+        unsetenv("QEL_HTTP_MAX_RATE");
     }
     HttpFilePtr Open(const std::string& path) { return HttpFilePtr(m_session.OpenURL(m_server.Url(path).c_str())); }
 
@@ -143,6 +145,55 @@ TEST_F(Internet, ReportsStatusAndContentLengthAsNumbers) {
     CString text;
     EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, text));
     EXPECT_EQ(text, "1234");
+}
+
+TEST_F(Internet, ReportsTheFinalResponsesHeadersAsText) {
+    HttpReply reply = HttpReply::Body(std::string(100, 'x'));
+    reply.headers = {{"ETag", "\"abc\""}, {"Last-Modified", "Sun, 03 Jan 2027 12:00:00 GMT"},
+                     {"Content-Range", "bytes 0-99/100"}};
+    m_server.Serve("/file", reply);
+    m_server.Serve("/plain", HttpReply::Body("plain body"));
+    auto file = Open("/file");
+    CString etag, modified, range("content-RANGE");
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_ETAG, etag));
+    EXPECT_EQ(etag, "\"abc\"");
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_LAST_MODIFIED, modified));
+    EXPECT_EQ(modified, "Sun, 03 Jan 2027 12:00:00 GMT");
+    EXPECT_TRUE(file->QueryInfo(HTTP_QUERY_CUSTOM, range));
+    EXPECT_EQ(range, "bytes 0-99/100");
+
+    // The buffer form says the size it needs; a header the response lacks is not found.
+    char small[4] = {};
+    DWORD length = sizeof(small);
+    EXPECT_FALSE(file->QueryInfo(HTTP_QUERY_ETAG, small, &length));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(length, 6u);
+    auto plain = Open("/plain");
+    EXPECT_FALSE(plain->QueryInfo(HTTP_QUERY_ETAG, etag));
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+
+    // A redirect's headers are not the file's.
+    HttpReply moved = HttpReply::Redirect("/plain");
+    moved.headers = {{"ETag", "\"redirect\""}};
+    m_server.Serve("/moved", moved);
+    auto followed = Open("/moved");
+    EXPECT_FALSE(followed->QueryInfo(HTTP_QUERY_ETAG, etag));
+}
+
+TEST(ByteRate, ReadsAsCurlsLimitRateDoes) {
+    const struct {
+        const char* text;
+        std::optional<uint64_t> rate;
+    } cases[] = {
+        {"0", 0}, {"1000", 1000}, {"200k", 200 * 1024}, {"200K", 200 * 1024}, {"3M", 3ull << 20},
+        {"2g", 2ull << 30}, {"", std::nullopt}, {"-5", std::nullopt}, {"+5", std::nullopt},
+        {"1.5M", std::nullopt}, {"5KB", std::nullopt}, {"K", std::nullopt}, {" 5", std::nullopt},
+        {"18446744073709551616", std::nullopt}, {"17179869184G", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AfxParseByteRate(c.text), c.rate) << c.text;
+    }
+    EXPECT_EQ(AfxParseByteRate(nullptr), std::nullopt);
 }
 
 TEST_F(Internet, ALengthBeyond32BitsIsOnlyGivenAs64BitNumber) {
@@ -282,6 +333,23 @@ TEST_F(Internet, AStopWakesAnOpenThatGetsNoAnswer) {
     silent.neverAnswer = true;
     m_server.Serve("/silent", silent);
     EXPECT_EQ(ErrorWhenStopped(m_server, "/silent", [&] { Open("/silent"); }), ERROR_INTERNET_OPERATION_CANCELLED);
+}
+
+TEST_F(Internet, ARateLimitHoldsTheBodyBackAndAStopStillEndsItAtOnce) {
+    setenv("QEL_HTTP_MAX_RATE", "64K", 1);
+    m_server.Serve("/limited", HttpReply::Generated(192 * 1024));
+    HttpReply stall = HttpReply::Generated(4 << 20);
+    m_server.Serve("/long", stall);
+    auto started = std::chrono::steady_clock::now();
+    auto file = Open("/limited");
+    EXPECT_EQ(ReadAll(*file).size(), 192u * 1024);
+    // Three seconds' worth at the limit cannot come in half of that.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 1500ms);
+
+    auto stopped = std::chrono::steady_clock::now();
+    auto longFile = Open("/long");
+    EXPECT_EQ(ErrorWhenStopped(m_server, "/long", [&] { ReadAll(*longFile); }), ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 5s);
 }
 
 TEST_F(Internet, ReadAfterCloseRaisesAndCloseRepeats) {

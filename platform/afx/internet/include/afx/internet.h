@@ -12,13 +12,20 @@
 //   QEL_HTTP_CONNECT_TIMEOUT_MS  time allowed for the connection, default 30000
 //   QEL_HTTP_IDLE_TIMEOUT_MS     time allowed without any data while waiting, default 60000
 //   QEL_HTTP_CA_FILE             a CA bundle to verify against instead of the system store
+//   QEL_HTTP_MAX_RATE            the most bytes a second one transfer receives, libcurl's
+//                                own limit (AfxParseByteRate's form); unset or 0: no limit
 //
 // A session and its files belong to one thread at a time; the caller owns the CHttpFile that
 // OpenURL returns and deletes it (closing it first, or letting the destructor close it). Each
 // open file receives on a thread of its own, into a buffer of fixed size, which Close ends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "afx/exception.h"
 #include "afx/object.h"
@@ -38,6 +45,9 @@
 #define INTERNET_FLAG_RELOAD 0x80000000u
 
 #define HTTP_QUERY_CONTENT_LENGTH 5u
+#define HTTP_QUERY_LAST_MODIFIED 11u
+#define HTTP_QUERY_ETAG 54u
+#define HTTP_QUERY_CUSTOM 65535u
 #define HTTP_QUERY_STATUS_CODE 19u
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000u
 #define HTTP_QUERY_FLAG_NUMBER64 0x08000000u
@@ -83,6 +93,10 @@ public:
 
 [[noreturn]] QEL_API void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError = 0);
 
+// A rate in bytes a second as curl's --limit-rate writes it: a whole number, optionally with
+// K, M or G (either case, powers of 1024). Nothing else reads as a rate; 0 means no limit.
+QEL_API std::optional<uint64_t> AfxParseByteRate(const char* pszRate);
+
 class QEL_API CHttpFile : public CObject {
 public:
     ~CHttpFile() override;
@@ -98,7 +112,9 @@ public:
     // or HTTP_QUERY_FLAG_NUMBER64 (a ULONGLONG) into lpvBuffer, or as text without a number
     // flag. FALSE with ERROR_HTTP_HEADER_NOT_FOUND when the response has no such value,
     // ERROR_INSUFFICIENT_BUFFER when *lpdwBufferLength is too small (it then says the size),
-    // ERROR_ARITHMETIC_OVERFLOW when a length does not fit 32 bits. lpdwIndex is not used.
+    // ERROR_ARITHMETIC_OVERFLOW when a length does not fit 32 bits. HTTP_QUERY_ETAG,
+    // HTTP_QUERY_LAST_MODIFIED and HTTP_QUERY_CUSTOM (the header's name in lpvBuffer on entry)
+    // give the final response's header as text, as it came. lpdwIndex is not used.
     BOOL QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, DWORD& dwResult, LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, ULONGLONG& qwResult, LPDWORD lpdwIndex = nullptr) const;
@@ -111,6 +127,8 @@ private:
     friend class CInternetSession;
     CHttpFile(std::unique_ptr<qel::HttpTransfer> transfer, const char* pstrURL, DWORD_PTR dwContext);
     bool LookUp(DWORD dwInfoLevel, ULONGLONG& value) const;
+    std::optional<std::string> LookUpText(DWORD dwInfoLevel, LPCSTR pszName) const;
+    BOOL CopyText(const std::string& text, LPVOID lpvBuffer, LPDWORD lpdwBufferLength) const;
 
     std::unique_ptr<qel::HttpTransfer> m_pTransfer;
     CString m_strURL;
@@ -118,6 +136,7 @@ private:
     long m_nStatusCode { 0 };
     bool m_bHasLength { false };
     ULONGLONG m_qwContentLength { 0 };
+    std::vector<std::pair<std::string, std::string>> m_fields;  // lower-case name, value
 };
 
 class QEL_API CInternetSession : public CObject {

@@ -68,6 +68,10 @@ QEL_API StopToken* CurrentStopToken();
 // Whether the calling thread has been asked to stop.
 QEL_API bool StopRequested();
 
+// Sleeps dwMilliseconds unless the calling thread is asked to stop first, which ends the sleep
+// at once; true when the whole time passed without a stop.
+QEL_API bool SleepUnlessStopped(DWORD dwMilliseconds);
+
 // Waits on cv, under mutex, until ready() holds or the calling thread is asked to stop; true
 // when ready() holds (data that is there is served before a stop). The caller does not hold
 // mutex; whoever makes ready() true changes its state under mutex, or takes mutex before it
