@@ -72,12 +72,12 @@ EPackageResult EntryCopier::Conclude(EntrySink& sink, EPackageResult rc, uint32_
 }
 
 EPackageResult EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file) {
-    if (!m_bPipelined || data.nUncompressedSize <= kPipelineThreshold) {
+    if (!Pipelines(data.nUncompressedSize)) {
         DirectSink sink(file, m_write.get(), kWriteBufferSize);
         return CopyThrough(sink, stream, data);
     }
     for (auto& buffer : m_pipelineBuffers)
-        if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kPipelineBufferSize);
+        if (!buffer) buffer.reset(new (kPipelineAlignment) unsigned char[kPipelineBufferSize]);
     EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize,
                            kWriteBufferSize);
     return CopyThrough(pipeline, stream, data);

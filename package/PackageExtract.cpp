@@ -213,6 +213,9 @@ EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::st
     }
     TempFile temp(package.m_BaseDir);
     DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // A large entry's aligned pieces go around the page cache: a new gigabyte of cached pages
+    // costs its writer more than the disk does.
+    if (copier.Pipelines(facts.nUncompressedSize)) attributes |= FILE_FLAG_NO_BUFFERING;
     // Mostly the entry's directories are there already: they are made, and the file tried
     // again, only when it cannot be created at first (so only the second try gives a reason).
     if (!temp.Create(package, directory, attributes, nullptr) &&

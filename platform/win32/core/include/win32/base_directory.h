@@ -31,7 +31,8 @@ public:
     // Makes each missing directory of the path; one that exists already is no error.
     BOOL MakeDirectories(LPCSTR lpRelativePath) const;
     // A new file opened for writing with the attributes as CreateFileA gives them to a new
-    // file; a name that is taken, by anything, fails with ERROR_FILE_EXISTS.
+    // file, and FILE_FLAG_NO_BUFFERING; a name that is taken, by anything, fails with
+    // ERROR_FILE_EXISTS.
     HANDLE CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const;
     // An existing regular file opened for reading; a link at the name is not followed, a FIFO
     // is not waited on, and anything but a regular file fails with ERROR_ACCESS_DENIED.
