@@ -46,7 +46,7 @@ void ConcludeDownLoad(IInstallWindow& InstallWindow, const tagDownLoadRequest* p
             // A branch that raised released nothing: the installation has failed.
             if (!row.bInstalls) return;
             try {
-                FailInstallation(InstallWindow, pDownLoadRequest);
+                FailInstallation(InstallWindow, pDownLoadRequest, nullptr, "the installation raised an unexpected error");
             } catch (...) {
             }
         }

@@ -19,21 +19,26 @@ void PostDownLoadFinish(WORD wKindID) {
     PostMessageA(pMainWnd->GetSafeHwnd(), WM_DOWNLOAD_FINISH, static_cast<WPARAM>(wKindID), 0);
 }
 
-bool InstallPackage(const tagDownLoadedFile& DownLoadedFile, const char** ppszCause) {
+// The log's cause when the package did not install whole, else empty; *ppszNoticeCause the
+// notice's, when there is one.
+std::string InstallPackage(const tagDownLoadedFile& DownLoadedFile, const char** ppszNoticeCause) {
     char szInstallDir[MAX_PATH] = {};
-    if (!ReadInstallDir(szInstallDir)) return false;
-    HANDLE hPackage = OpenDownLoadedFile(DownLoadedFile.pszPath, DownLoadedFile.pIdentity, ppszCause);
-    if (hPackage == INVALID_HANDLE_VALUE) return false;
-    return ExtractPackageFile(hPackage, szInstallDir).Whole();
+    if (!ReadInstallDir(szInstallDir)) return kNoInstallDirCause;
+    HANDLE hPackage = OpenDownLoadedFile(DownLoadedFile.pszPath, DownLoadedFile.pIdentity, ppszNoticeCause);
+    if (hPackage == INVALID_HANDLE_VALUE) return DownLoadedFileCause(DownLoadedFile.pszPath, *ppszNoticeCause);
+    tagPackageOutcome outcome = ExtractPackageFile(hPackage, szInstallDir);
+    if (outcome.Whole()) return std::string();
+    return outcome.strCause.empty() ? "the package did not install whole" : outcome.strCause;
 }
 }  // namespace
 
 void InstallGamePackage(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                         const tagDownLoadedFile& DownLoadedFile) {
     WORD wKindID = pDownLoadRequest->wKindID;
-    const char* pszCause = nullptr;
-    if (!InstallPackage(DownLoadedFile, &pszCause)) {
-        FailInstallation(InstallWindow, pDownLoadRequest, pszCause);
+    const char* pszNoticeCause = nullptr;
+    std::string strCause = InstallPackage(DownLoadedFile, &pszNoticeCause);
+    if (!strCause.empty()) {
+        FailInstallation(InstallWindow, pDownLoadRequest, pszNoticeCause, strCause.c_str());
         return;
     }
     InstallWindow.ReleaseDownLoad(pDownLoadRequest);

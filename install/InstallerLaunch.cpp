@@ -14,15 +14,18 @@
 #include "win32/windows.h"
 
 namespace {
-bool StartInstaller(const tagDownLoadedFile& DownLoadedFile, const char** ppszCause) {
+// The log's cause when the installer did not start, else empty; *ppszNoticeCause the
+// notice's, when there is one.
+std::string StartInstaller(const tagDownLoadedFile& DownLoadedFile, const char** ppszNoticeCause) {
     char szInstallDir[MAX_PATH] = {};
     char szInstaller[MAX_PATH] = {};
-    if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe")) return false;
-    HANDLE hInstaller = OpenDownLoadedFile(szInstaller, DownLoadedFile.pIdentity, ppszCause);
-    if (hInstaller == INVALID_HANDLE_VALUE) return false;
+    if (!ReadInstallDir(szInstallDir) || !ComposeDownloadPath(szInstaller, szInstallDir, "vevi.exe"))
+        return kNoInstallDirCause;
+    HANDLE hInstaller = OpenDownLoadedFile(szInstaller, DownLoadedFile.pIdentity, ppszNoticeCause);
+    if (hInstaller == INVALID_HANDLE_VALUE) return DownLoadedFileCause(szInstaller, *ppszNoticeCause);
     HINSTANCE hResult = qel::ShellExecuteHandleA(hInstaller, szInstaller, nullptr, nullptr);
     CloseHandle(hInstaller);
-    return reinterpret_cast<INT_PTR>(hResult) > 32;
+    return reinterpret_cast<INT_PTR>(hResult) > 32 ? std::string() : "the installer " + std::string(szInstaller) + " could not be started";
 }
 }  // namespace
 
@@ -30,9 +33,10 @@ bool StartInstaller(const tagDownLoadedFile& DownLoadedFile, const char** ppszCa
 // the lobby for nothing: the installation fails and the process goes on.
 void RunLobbyInstaller(IInstallWindow& InstallWindow, const tagDownLoadRequest* pDownLoadRequest,
                        const tagDownLoadedFile& DownLoadedFile) {
-    const char* pszCause = nullptr;
-    if (!StartInstaller(DownLoadedFile, &pszCause)) {
-        FailInstallation(InstallWindow, pDownLoadRequest, pszCause);
+    const char* pszNoticeCause = nullptr;
+    std::string strCause = StartInstaller(DownLoadedFile, &pszNoticeCause);
+    if (!strCause.empty()) {
+        FailInstallation(InstallWindow, pDownLoadRequest, pszNoticeCause, strCause.c_str());
         return;
     }
     PostQuitMessage(-1);

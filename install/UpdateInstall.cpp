@@ -48,18 +48,19 @@ void InstallLobbyUpdate(IInstallWindow& InstallWindow, const tagDownLoadRequest*
     char szPackagePath[MAX_PATH] = {};
     CRegistryKey UpdataInfoKey;
     if (!ReadUpdatePaths(szInstallDir, szPackagePath, UpdataInfoKey)) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest, nullptr,
+                         "the update's install directory or file name cannot be read from the registry");
         return;
     }
     const char* pszCause = nullptr;
     HANDLE hPackage = OpenDownLoadedFile(szPackagePath, DownLoadedFile.pIdentity, &pszCause);
     if (hPackage == INVALID_HANDLE_VALUE) {
-        FailInstallation(InstallWindow, pDownLoadRequest, pszCause);
+        FailInstallation(InstallWindow, pDownLoadRequest, pszCause, DownLoadedFileCause(szPackagePath, pszCause).c_str());
         return;
     }
     tagPackageOutcome outcome = ExtractPackageFile(hPackage, szInstallDir);
     if (!outcome.Whole() && outcome.NothingWritten()) {
-        FailInstallation(InstallWindow, pDownLoadRequest);
+        FailInstallation(InstallWindow, pDownLoadRequest, nullptr, outcome.strCause.c_str());
         return;
     }
     if (outcome.Whole()) RecordUpdateDay(UpdataInfoKey);

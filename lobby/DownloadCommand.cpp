@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "lobby/DownloadTarget.h"
+#include "lobby/FailureCauses.h"
 #include "lobby/InstallPath.h"
 #include "lobby/OptionChecks.h"
 #include "lobby/LobbyHost.h"
@@ -42,6 +43,7 @@ struct DownloadOptions {
     std::string screenshot;
     long long retries{3};
     std::string limitRate;  // empty: the module's setting as the environment has it
+    bool quiet{false};  // no cause printed for a failure
 
     void Complete() {
         CheckPackageName(package);
@@ -79,6 +81,7 @@ void DeclareOptions(CLI::App& command, DownloadOptions& options) {
     command.add_option("--screenshot", options.screenshot)->type_name("FILE.png");
     command.add_option("--retries", options.retries)->type_name("N")->check(WholeNumber(0, 10));
     command.add_option("--limit-rate", options.limitRate)->type_name("RATE")->check(ByteRate());
+    command.add_flag("--quiet", options.quiet);
 }
 
 tagDownLoadRequest MakeRequest(const DownloadOptions& options) {
@@ -116,6 +119,9 @@ int RunDownload(DownloadOptions& options) {
     CheckInstallPathAbsolute();
     SetModuleSettings(options);
 
+    // Heard from the module it loads, so set before the host starts.
+    CFailureCauses causes;
+    if (!options.quiet && !causes.Listen()) std::fprintf(stderr, "lobby: no pipe to hear why a request fails\n");
     CLobbyHost host;
     std::string error;
     if (!host.Start(error)) {
@@ -165,6 +171,7 @@ int RunDownload(DownloadOptions& options) {
         SaveScreenshot(view, options.screenshot);
     }
     deadline.Disarm();
+    causes.PrintTo(stderr);
     std::printf("%s\n", OutcomeText(watch.Outcome()));
     std::fflush(stdout);
     return ExitCodeOf(watch.Outcome(), signal);
@@ -179,7 +186,8 @@ void AddDownloadCommand(CCommandLine& line) {
         "again up to N times (0 to 10, default 3), and RATE caps it (bytes a second, K, M or G).\n"
         "Prints one line on stdout:\n"
         "installed (exit 0), refused, failed download, failed install (exit 1), timeout (exit 3),\n"
-        "cancelled (exit 130 or 143 on SIGINT or SIGTERM).");
+        "cancelled (exit 130 or 143 on SIGINT or SIGTERM). A failure's cause goes to stderr just\n"
+        "before it; --quiet prints none.");
     auto options = std::make_shared<DownloadOptions>();
     DeclareOptions(*command, *options);
     line.AddAction(command, [options] { return RunDownload(*options); });

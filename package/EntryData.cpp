@@ -39,20 +39,6 @@ private:
     bool m_short { false };
 };
 
-// The data fails after the first bytes of the sink's buffer: what one thread would have
-// written of them by then is handed over first, so that a failing write still comes first.
-EPackageResult FailOnData(EntrySink& sink, size_t good) {
-    sink.HandWholePieces(good);
-    return EPackageResult::InflateFailed;
-}
-
-// The answer once the data has stopped: a write that failed comes first in the data's order,
-// since every piece handed over before the stop was written or failed before it.
-EPackageResult Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc) {
-    uint32_t crc = 0;
-    if (!sink.Finish(crc)) return EPackageResult::WriteFailed;
-    return rc == EPackageResult::Ok && crc != expectedCrc ? EPackageResult::InflateFailed : rc;
-}
 }  // namespace
 
 EntryCopier::EntryCopier(bool bPipelined)
@@ -63,13 +49,35 @@ EntryCopier::EntryCopier(bool bPipelined)
 
 EntryCopier::~EntryCopier() = default;
 
+EPackageResult EntryCopier::DataFault(const char* pszWhat) {
+    m_fault = CopyFault { pszWhat, false, 0 };
+    return EPackageResult::InflateFailed;
+}
+
+// The data fails after the first bytes of the sink's buffer: what one thread would have
+// written of them by then is handed over first, so that a failing write still comes first.
+EPackageResult EntryCopier::FailOnData(EntrySink& sink, size_t good, const char* pszWhat) {
+    sink.HandWholePieces(good);
+    return DataFault(pszWhat);
+}
+
+// The answer once the data has stopped: a write that failed comes first in the data's order,
+// since every piece handed over before the stop was written or failed before it.
+EPackageResult EntryCopier::Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc) {
+    uint32_t crc = 0;
+    if (!sink.Finish(crc)) return EPackageResult::WriteFailed;
+    if (rc != EPackageResult::Ok || crc == expectedCrc) return rc;
+    m_fault = CopyFault { "CRC-32", true, crc };
+    return EPackageResult::InflateFailed;
+}
+
 EPackageResult EntryCopier::Copy(PackageStream& stream, const EntryData& data, HANDLE file) {
-    if (!m_bPipelined || data.nUncompressedSize <= kPipelineThreshold) {
+    if (!Pipelines(data.nUncompressedSize)) {
         DirectSink sink(file, m_write.get(), kWriteBufferSize);
         return CopyThrough(sink, stream, data);
     }
     for (auto& buffer : m_pipelineBuffers)
-        if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kPipelineBufferSize);
+        if (!buffer) buffer.reset(new (kPipelineAlignment) unsigned char[kPipelineBufferSize]);
     EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize,
                            kWriteBufferSize);
     return CopyThrough(pipeline, stream, data);
@@ -82,14 +90,14 @@ EPackageResult EntryCopier::CopyThrough(EntrySink& sink, const PackageStream& st
 
 // Stored bytes go from the archive into the sink's buffer as they are.
 EPackageResult EntryCopier::CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
-    if (data.nCompressedSize != data.nUncompressedSize) return EPackageResult::InflateFailed;
+    if (data.nCompressedSize != data.nUncompressedSize) return DataFault("stored data whose two sizes differ");
     CompressedBytes bytes(stream, data);
     while (!bytes.Done()) {
         size_t got = bytes.Next(sink.Buffer(), sink.Capacity());
         if (got == 0) break;
         if (!sink.Hand(got)) return EPackageResult::WriteFailed;
     }
-    return bytes.CameShort() ? EPackageResult::InflateFailed : EPackageResult::Ok;
+    return bytes.CameShort() ? DataFault("the package ends inside its data") : EPackageResult::Ok;
 }
 
 // ISA-L inflates raw deflate data; the sink takes its CRC-32. The output never grows past the
@@ -111,12 +119,13 @@ EPackageResult EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& s
         uint32_t outBefore = state.avail_out;
         bool inflated = isal_inflate(&state) == ISAL_DECOMP_OK;
         size_t filled = sink.Capacity() - state.avail_out;
-        if (!inflated) return FailOnData(sink, filled);
+        if (!inflated) return FailOnData(sink, filled, "its data does not inflate");
         bool progressed = state.avail_in != inBefore || state.avail_out != outBefore;
         bool finished = state.block_state == ISAL_BLOCK_FINISH;
         if (finished || state.avail_out == 0) {
             if (produced + filled > data.nUncompressedSize)
-                return FailOnData(sink, static_cast<size_t>(data.nUncompressedSize - produced));
+                return FailOnData(sink, static_cast<size_t>(data.nUncompressedSize - produced),
+                                  "its data inflates past its size");
             produced += filled;
             if (filled > 0 && !sink.Hand(filled)) return EPackageResult::WriteFailed;
             if (finished) break;
@@ -124,8 +133,10 @@ EPackageResult EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& s
             state.avail_out = static_cast<uint32_t>(sink.Capacity());
         }
         // No progress: the data ended before its end was reported, or it does not inflate.
-        if (!progressed && (state.avail_in != 0 || bytes.Done())) return FailOnData(sink, filled);
+        if (!progressed && (state.avail_in != 0 || bytes.Done()))
+            return FailOnData(sink, filled, bytes.CameShort() ? "the package ends inside its data"
+                                                              : "its data does not inflate");
     }
-    return produced == data.nUncompressedSize ? EPackageResult::Ok : EPackageResult::InflateFailed;
+    return produced == data.nUncompressedSize ? EPackageResult::Ok : DataFault("its data ends short of its size");
 }
 }  // namespace qel::package

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "package/PackageResult.h"
 #include "win32/types.h"
@@ -35,12 +36,17 @@ struct EntryData {
 // copies, so that memory stays flat whatever the package holds; the pipeline's pair of
 // buffers is made at the first entry that needs it.
 class EntryCopier {
+    struct AlignedDelete {
+        void operator()(unsigned char* buffer) const { ::operator delete[](buffer, kPipelineAlignment); }
+    };
+
 public:
     static constexpr size_t kWriteBufferSize = 256 * 1024;
     static constexpr size_t kReadBufferSize = 128 * 1024;
     static constexpr uint64_t kPipelineThreshold = 4 * 1024 * 1024;
     // Larger pieces than the write buffer's: fewer hand-overs between the pipeline's threads.
     static constexpr size_t kPipelineBufferSize = 1024 * 1024;
+    static constexpr std::align_val_t kPipelineAlignment { 4096 };
 
     // bPipelined: large entries are copied on three threads.
     explicit EntryCopier(bool bPipelined = false);
@@ -56,15 +62,35 @@ public:
     // The write buffer, for other work between copies (kWriteBufferSize bytes).
     unsigned char* Scratch() { return m_write.get(); }
 
+    // Whether an entry of that size goes through the pipeline, whose writes are whole aligned
+    // pieces (but the last) and may go around the page cache.
+    bool Pipelines(uint64_t nUncompressedSize) const {
+        return m_bPipelined && nUncompressedSize > kPipelineThreshold;
+    }
+
+    // Why the last Copy gave InflateFailed, in a few words; and for a CRC-32 that differs
+    // (bCrcDiffers), what the data came to. Set only when a copy fails.
+    struct CopyFault {
+        const char* pszWhat { "" };
+        bool bCrcDiffers { false };
+        uint32_t nCrc { 0 };
+    };
+    const CopyFault& LastFault() const { return m_fault; }
+
 private:
     EPackageResult CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data);
     EPackageResult CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data);
     EPackageResult CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data);
+    EPackageResult Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc);
+    EPackageResult FailOnData(EntrySink& sink, size_t good, const char* pszWhat);
+    EPackageResult DataFault(const char* pszWhat);
 
     bool m_bPipelined;
     std::unique_ptr<unsigned char[]> m_write;
     std::unique_ptr<unsigned char[]> m_read;
-    std::unique_ptr<unsigned char[]> m_pipelineBuffers[2];  // made at the first large entry
+    // Made at the first large entry, aligned for writes that go straight to the disk.
+    std::unique_ptr<unsigned char[], AlignedDelete> m_pipelineBuffers[2];
     std::unique_ptr<inflate_state> m_inflate;
+    CopyFault m_fault;
 };
 }  // namespace qel::package

@@ -61,18 +61,21 @@ std::string CleanEntryName(std::string name) {
     return name;
 }
 
-bool IsContainedName(std::string_view name) {
-    if (HasControlCharacter(name) || !IsWellFormed(name)) return false;
+bool IsContainedName(std::string_view name) { return ContainedNameRefusal(name) == nullptr; }
+
+const char* ContainedNameRefusal(std::string_view name) {
+    if (HasControlCharacter(name)) return "its name holds a control character";
+    if (!IsWellFormed(name)) return "its name holds a character that code page 936 does not define";
     bool namesSomething = false;
     size_t start = 0;
     for (size_t i = 0; i <= name.size(); i += (i < name.size() ? qel::CharLengthAt(name, i) : 1)) {
         if (i < name.size() && !IsSeparator(name[i])) continue;
         std::string_view component = name.substr(start, i - start);
-        if (component == "..") return false;
+        if (component == "..") return "its name climbs out of the install directory with \"..\"";
         if (!component.empty() && component != ".") namesSomething = true;
         start = i + 1;
     }
-    return namesSomething;
+    return namesSomething ? nullptr : "its name names nothing below the install directory";
 }
 
 bool NamesTheBase(std::string_view name) {

@@ -17,6 +17,8 @@ std::string CleanEntryName(std::string name);
 // page 936, no control character (bytes 1 to 31), no ".." component, and at least one
 // component that is not "." (so the name does not stand for the base directory itself).
 bool IsContainedName(std::string_view name);
+// Why IsContainedName refuses the name, or null when it does not.
+const char* ContainedNameRefusal(std::string_view name);
 
 // Whether the name stands for the base directory itself: nothing but "." components and
 // separators, with at least one "." ("./", ".", ".\./"). A directory entry of that name asks

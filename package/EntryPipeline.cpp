@@ -1,5 +1,7 @@
 #include "package/EntryPipeline.h"
 
+#include "win32/errors.h"
+
 #include <algorithm>
 
 #include "package/Crc32.h"
@@ -45,6 +47,8 @@ void EntryPipeline::HandWholePieces(size_t filled) {
 bool EntryPipeline::Finish(uint32_t& crc) {
     Stop();
     crc = m_nCrc;
+    // The write's error becomes the caller's, as a write on its own thread would leave it.
+    if (m_bWriteFailed) SetLastError(m_dwWriteError);
     return !m_bWriteFailed;
 }
 
@@ -61,8 +65,12 @@ void EntryPipeline::RunStage(Stage stage) {
         bool skip = stage == Stage::Write && m_bWriteFailed;
         lock.unlock();
         bool processed = skip || Process(stage, data, size);
+        DWORD dwError = processed ? ERROR_SUCCESS : GetLastError();
         lock.lock();
-        if (!processed) m_bWriteFailed = true;
+        if (!processed) {
+            m_bWriteFailed = true;
+            m_dwWriteError = dwError;
+        }
         ++DoneCount(stage);
         m_changed.notify_all();
     }

@@ -51,6 +51,7 @@ private:
     uint64_t m_nCrcDone { 0 };
     uint64_t m_nWriteDone { 0 };
     bool m_bWriteFailed { false };
+    DWORD m_dwWriteError { 0 };       // the failed write's last error
     bool m_bStopping { false };
 
     std::thread m_crcStage;

@@ -18,15 +18,21 @@ private:
 };
 
 
-tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const char* pszInstallDir, const tagPackageListener* pListener) {
+// openReason: why the package did not open, when it did not.
+tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const CPackageReason& openReason, const char* pszInstallDir,
+                                     const tagPackageListener* pListener) {
     tagPackageOutcome outcome;
     CPackageHolder package(hPackage);
-    if (package.Get() == nullptr) return outcome;
+    if (package.Get() == nullptr) {
+        outcome.strCause = openReason.Text();
+        return outcome;
+    }
     // The lock keeps a second installation into the directory waiting until this one ends; a
     // package that cannot fit fails before anything is written.
     if (SetPackageBaseDir(package.Get(), pszInstallDir) != EPackageResult::Ok ||
         LockPackageBaseDir(package.Get()) != EPackageResult::Ok) {
         outcome.eStage = EPackageStage::DirectoryUnusable;
+        outcome.strCause = GetPackageReason(package.Get());
         return outcome;
     }
     // Each thread has one entry at a time written aside while the file it replaces still
@@ -34,6 +40,7 @@ tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const char* pszInstallDi
     int nThreads = 0;
     if (FitPackageSpace(package.Get(), qel::package::InstallThreads(), &nThreads) != EPackageResult::Ok) {
         outcome.eStage = EPackageStage::DoesNotFit;
+        outcome.strCause = GetPackageReason(package.Get());
         return outcome;
     }
     tagPackageItem count {};
@@ -44,8 +51,10 @@ tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const char* pszInstallDi
     ExtractPackageEntries(package.Get(), nThreads, [&](const tagPackageEntryResult& result) {
         if (result.nExtractCode == EPackageResult::Ok) {
             ++outcome.nExtracted;
-        } else {
-            ++outcome.nFailed;
+        } else if (outcome.nFailed++ == 0) {
+            // The first failure is the one to name; the others often follow from it.
+            std::string name = *result.pszName != '\0' ? result.pszName : "entry " + std::to_string(result.nIndex);
+            outcome.strCause = name + ": " + result.pszReason;
         }
         if (pListener != nullptr && pListener->OnEntry) pListener->OnEntry(result);
     });
@@ -55,10 +64,14 @@ tagPackageOutcome ExtractOpenPackage(HPACKAGE hPackage, const char* pszInstallDi
 
 tagPackageOutcome ExtractPackage(const char* pszPackagePath, const char* pszInstallDir,
                                  const tagPackageListener* pListener) {
-    return ExtractOpenPackage(OpenPackage(pszPackagePath), pszInstallDir, pListener);
+    CPackageReason reason;
+    HPACKAGE hPackage = OpenPackage(pszPackagePath, &reason);
+    return ExtractOpenPackage(hPackage, reason, pszInstallDir, pListener);
 }
 
 tagPackageOutcome ExtractPackageFile(HANDLE hPackageFile, const char* pszInstallDir,
                                      const tagPackageListener* pListener) {
-    return ExtractOpenPackage(OpenPackageFile(hPackageFile), pszInstallDir, pListener);
+    CPackageReason reason;
+    HPACKAGE hPackage = OpenPackageFile(hPackageFile, &reason);
+    return ExtractOpenPackage(hPackage, reason, pszInstallDir, pListener);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "package/PackageEntries.h"
 
@@ -24,6 +25,9 @@ struct tagPackageOutcome {
     int nCount { -1 };     // entries in the package; -1 before EntriesTried
     int nExtracted { 0 };  // entries written (EPackageResult::Ok)
     int nFailed { 0 };     // entries that gave another result
+    // Why it failed, in a sentence (package/PackageReason.h): the stage's cause, or the first
+    // failed entry's "NAME: REASON"; empty when it installed whole.
+    std::string strCause;
 
     // Installed whole: every entry tried, and none failed.
     bool Whole() const { return eStage == EPackageStage::EntriesTried && nFailed == 0; }

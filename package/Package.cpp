@@ -57,35 +57,26 @@ bool ShiftAgrees(unzFile archive, qel::package::PackageStream& stream, uint64_t 
 }
 
 // Refuses, before anything is written, an archive whose start cannot be placed as minizip
-// places it or whose entries share their bytes; otherwise counts its entries.
-bool CheckStructure(CPackage& package, qel::package::PackageStream& stream) {
+// places it or whose entries share their bytes; otherwise counts its entries. Null when it
+// passes, else why not.
+const char* CheckStructure(CPackage& package, qel::package::PackageStream& stream) {
     qel::package::ArchiveStart start;
     if (!qel::package::ReadArchiveStart(stream, start) || !ShiftAgrees(package.m_archive, stream, start.nShift))
-        return false;
+        return "its central directory does not say where the archive starts";
     package.m_nStartShift = start.nShift;
     qel::package::DirectoryWalk walk;
-    if (qel::package::EntriesOverlap(package.m_archive, stream, start, walk)) return false;
+    if (qel::package::EntriesOverlap(package.m_archive, stream, start, walk))
+        return "the data of one entry overlaps another";
     package.m_nEntryCount = CountEntries(walk);
-    return true;
+    return nullptr;
 }
 
-void ResetItem(tagPackageItem& item) {
-    item.nIndex = 0;
-    item.szName[0] = '\0';
-    item.lUncompressedSize = 0;
-}
-}  // namespace
-
-HPACKAGE OpenPackage(const char* pszFileName) {
-    if (pszFileName == nullptr) return nullptr;
-    // A regular file only: a FIFO or a device at the name is refused, never waited on.
-    HANDLE file = qel::OpenRegularFileA(pszFileName, FILE_SHARE_READ);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    return OpenPackageFile(file);
-}
-
-HPACKAGE OpenPackageFile(HANDLE file) {
-    if (file == INVALID_HANDLE_VALUE || file == nullptr) return nullptr;
+// Opens the package through the handle; pszName names it in a reason.
+HPACKAGE OpenNamedPackage(HANDLE file, const char* pszName, CPackageReason& reason) {
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) {
+        reason.Refuse(EPackageResult::BadArguments, "no package was opened");
+        return nullptr;
+    }
     // The handle is the package's from the call on: closed here until the stream holds it.
     std::unique_ptr<CPackage> package;
     qel::package::PackageStream* stream = nullptr;
@@ -105,14 +96,46 @@ HPACKAGE OpenPackageFile(HANDLE file) {
     package->m_archive = unzOpen2_64(stream, &functions);
     if (package->m_archive == nullptr) {
         package->m_pStream = nullptr;
-        return empty ? package.release() : nullptr;
+        if (empty) return package.release();
+        reason.Refuse(EPackageResult::Corrupt, "%s is no zip archive, or its central directory is damaged", pszName);
+        return nullptr;
     }
-    if (!CheckStructure(*package, *stream)) {
+    if (const char* pszFault = CheckStructure(*package, *stream)) {
         unzClose(package->m_archive);
+        reason.Refuse(EPackageResult::Corrupt, "%s is damaged: %s", pszName, pszFault);
         return nullptr;
     }
     package->m_nCurrentIndex = unzGoToFirstFile(package->m_archive) == UNZ_OK ? 0 : -1;
     return package.release();
+}
+
+void ResetItem(tagPackageItem& item) {
+    item.nIndex = 0;
+    item.szName[0] = '\0';
+    item.lUncompressedSize = 0;
+}
+}  // namespace
+
+HPACKAGE OpenPackage(const char* pszFileName, CPackageReason* pReason) {
+    CPackageReason unused;
+    CPackageReason& reason = pReason != nullptr ? *pReason : unused;
+    if (pszFileName == nullptr) {
+        reason.Refuse(EPackageResult::BadArguments, "no package was named");
+        return nullptr;
+    }
+    // A regular file only: a FIFO or a device at the name is refused, never waited on.
+    HANDLE file = qel::OpenRegularFileA(pszFileName, FILE_SHARE_READ);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason.Refuse(EPackageResult::FileFailed, "cannot open the package %s: %s", pszFileName,
+                      qel::package::LastErrorSentence().c_str());
+        return nullptr;
+    }
+    return OpenNamedPackage(file, ("the package " + std::string(pszFileName)).c_str(), reason);
+}
+
+HPACKAGE OpenPackageFile(HANDLE file, CPackageReason* pReason) {
+    CPackageReason unused;
+    return OpenNamedPackage(file, "the package", pReason != nullptr ? *pReason : unused);
 }
 
 EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {
@@ -121,7 +144,10 @@ EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory) {
         hPackage->m_bBaseDirUsable = false;
         return EPackageResult::BadArguments;
     }
-    return TakeBaseDir(*hPackage, pszDirectory) ? EPackageResult::Ok : EPackageResult::FileFailed;
+    hPackage->m_Reason.Clear();
+    if (TakeBaseDir(*hPackage, pszDirectory)) return EPackageResult::Ok;
+    return hPackage->m_Reason.Refuse(EPackageResult::FileFailed,
+                                     "the install directory's path is longer than 259 characters");
 }
 
 EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem) {
@@ -140,11 +166,15 @@ EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pIt
     return rc;
 }
 
-EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName) {
+EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName, CPackageReason* pReason) {
+    CPackageReason unused;
+    CPackageReason& reason = pReason != nullptr ? *pReason : unused;
     if (hPackage == nullptr || nIndex < 0 || nIndex >= hPackage->m_nEntryCount || pszName == nullptr)
-        return EPackageResult::BadArguments;
-    return qel::package::ExtractEntry(*hPackage, nIndex, pszName);
+        return reason.Refuse(EPackageResult::BadArguments, "no such package or entry");
+    return qel::package::ExtractEntry(*hPackage, nIndex, pszName, reason);
 }
+
+const char* GetPackageReason(HPACKAGE hPackage) { return hPackage != nullptr ? hPackage->m_Reason.c_str() : ""; }
 
 EPackageResult ClosePackage(HPACKAGE hPackage) {
     if (hPackage == nullptr) return EPackageResult::BadArguments;

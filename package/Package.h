@@ -6,8 +6,12 @@
 // Every operation but OpenPackage answers with an EPackageResult; OpenPackage
 // answers null when the file cannot be opened, is not a zip archive, or is damaged so that
 // the data of one entry overlaps another entry's local header or data.
+// Each failure has a reason (package/PackageReason.h): the opening's and an entry's into the
+// caller's CPackageReason when one is given, that of the other operations on the handle from
+// GetPackageReason.
 #pragma once
 
+#include "package/PackageReason.h"
 #include "package/PackageResult.h"
 #include "win32/types.h"
 
@@ -25,10 +29,11 @@ struct tagPackageItem {
 struct CPackage;
 typedef CPackage* HPACKAGE;
 
-HPACKAGE OpenPackage(const char* pszFileName);
+// When it answers null, *pReason (if given) says why.
+HPACKAGE OpenPackage(const char* pszFileName, CPackageReason* pReason = nullptr);
 // The same for a file the caller has opened for reading (and checked): the package reads only
 // through that handle, which it owns from here on, also when it answers null.
-HPACKAGE OpenPackageFile(HANDLE hFile);
+HPACKAGE OpenPackageFile(HANDLE hFile, CPackageReason* pReason = nullptr);
 EPackageResult SetPackageBaseDir(HPACKAGE hPackage, const char* pszDirectory);
 // Takes the base directory for this package alone: opens it (creating it when it is missing),
 // waits until no other extraction of any process holds it, and clears away the temporary
@@ -46,5 +51,8 @@ EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside);
 // CheckPackageSpace gives.
 EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside);
 EPackageResult GetPackageItem(HPACKAGE hPackage, int nIndex, tagPackageItem* pItem);
-EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName);
+EPackageResult ExtractPackageItem(HPACKAGE hPackage, int nIndex, const char* pszName, CPackageReason* pReason = nullptr);
+// Why the handle's last SetPackageBaseDir, LockPackageBaseDir, CheckPackageSpace or
+// FitPackageSpace failed; empty when none has.
+const char* GetPackageReason(HPACKAGE hPackage);
 EPackageResult ClosePackage(HPACKAGE hPackage);

@@ -23,6 +23,7 @@ struct EntryJob {
     tagPackageItem item {};
     EntryFacts facts {};
     EntryTarget target;
+    CPackageReason reason;
     bool bDone { false };  // written (or nothing to write); guarded by the scheduler's lock
     std::exception_ptr failure;
 };
@@ -31,19 +32,20 @@ struct EntryJob {
 // empty and is done at once: ExtractPackageItem gives the same code for it and writes nothing.
 void Describe(CPackage& package, int index, EntryJob& job) {
     job.nIndex = index;
-    job.nGetCode = DescribeEntry(package, index, job.item, job.facts);
+    job.reason.Clear();
+    job.nGetCode = DescribeEntry(package, index, job.item, job.facts, &job.reason);
     job.nExtractCode = job.nGetCode;
     job.bDone = job.nGetCode != EPackageResult::Ok;
     job.failure = nullptr;
     if (job.bDone) job.item.szName[0] = '\0';
 }
 
-EPackageResult Write(CPackage& package, EntryCopier& copier, const EntryJob& job) {
-    return ExtractDescribedEntry(package, copier, job.item, job.facts, job.item.szName);
+EPackageResult Write(CPackage& package, EntryCopier& copier, EntryJob& job) {
+    return ExtractDescribedEntry(package, copier, job.item, job.facts, job.item.szName, job.reason);
 }
 
 void Report(const EntryJob& job, const PackageEntrySink& sink) {
-    if (sink) sink(tagPackageEntryResult { job.nIndex, job.nGetCode, job.nExtractCode, job.item.szName });
+    if (sink) sink(tagPackageEntryResult { job.nIndex, job.nGetCode, job.nExtractCode, job.item.szName, job.reason.c_str() });
 }
 
 // The single-threaded loop: each entry described, written and reported in turn.

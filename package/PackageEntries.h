@@ -21,6 +21,7 @@ struct tagPackageEntryResult {
     EPackageResult nGetCode;       // GetPackageItem's result
     EPackageResult nExtractCode;   // ExtractPackageItem's result
     const char* pszName;  // the cleaned name the entry was extracted under, empty when refused
+    const char* pszReason;  // why it failed (package/PackageReason.h), empty when both codes are Ok
 };
 
 typedef std::function<void(const tagPackageEntryResult&)> PackageEntrySink;

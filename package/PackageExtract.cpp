@@ -1,3 +1,4 @@
+#include <cinttypes>
 #include <string_view>
 
 #include "package/Crc32.h"
@@ -27,19 +28,19 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     // Creates a new file in the directory (empty, or ending in a separator) below the base,
-    // never replacing anything.
-    bool Create(CPackage& package, const std::string& directory, DWORD attributes) {
+    // never replacing anything. A failure says why in *pReason, when one is given.
+    bool Create(CPackage& package, const std::string& directory, DWORD attributes, CPackageReason* pReason) {
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string path = directory + TemporaryName();
-            if (!FitsPath(package.m_strBaseDir + path)) return false;
+            if (!FitsPath(package.m_strBaseDir + path)) return Refuse(pReason, directory, "no name of its own fits 259 characters");
             m_hFile = m_base.CreateNewFile(path.c_str(), attributes);
             if (m_hFile != INVALID_HANDLE_VALUE) {
                 m_strPath = path;
                 return true;
             }
-            if (GetLastError() != ERROR_FILE_EXISTS) return false;
+            if (GetLastError() != ERROR_FILE_EXISTS) break;
         }
-        return false;
+        return Refuse(pReason, directory, LastErrorSentence().c_str());
     }
 
     HANDLE Handle() const { return m_hFile; }
@@ -57,6 +58,13 @@ public:
     }
 
 private:
+    static bool Refuse(CPackageReason* pReason, const std::string& directory, const char* pszWhy) {
+        if (pReason != nullptr)
+            pReason->Refuse(EPackageResult::FileFailed, "cannot create a file in %s: %s",
+                            directory.empty() ? "the install directory" : directory.c_str(), pszWhy);
+        return false;
+    }
+
     void Discard() {
         if (m_hFile != INVALID_HANDLE_VALUE) Close();
         if (m_strPath.empty()) return;
@@ -69,9 +77,21 @@ private:
     std::string m_strPath;  // below the base
 };
 
+// Why the copy failed, from the copier's fault or the write's last error.
+EPackageResult ExplainCopy(EPackageResult rc, const EntryCopier& copier, const EntryFacts& facts,
+                           CPackageReason& reason) {
+    if (rc == EPackageResult::WriteFailed)
+        return reason.Refuse(rc, "writing it failed: %s", LastErrorSentence().c_str());
+    const EntryCopier::CopyFault& fault = copier.LastFault();
+    if (fault.bCrcDiffers)
+        return reason.Refuse(rc, "CRC-32 mismatch: its data comes to 0x%08" PRIx32 ", the package says 0x%08" PRIx32,
+                             fault.nCrc, facts.nCrc);
+    return reason.Refuse(rc, "%s", fault.pszWhat);
+}
+
 // The entry's data into the file, with the entry's times once it is complete.
 EPackageResult CopyEntryData(CPackage& package, EntryCopier& copier, HANDLE file, const tagPackageItem& item,
-                             const EntryFacts& facts) {
+                             const EntryFacts& facts, CPackageReason& reason) {
     EntryData data;
     data.nOffset = facts.nDataOffset;
     data.nCompressedSize = facts.nCompressedSize;
@@ -79,13 +99,29 @@ EPackageResult CopyEntryData(CPackage& package, EntryCopier& copier, HANDLE file
     data.nCrc = facts.nCrc;
     data.bDeflated = facts.nMethod == Z_DEFLATED;
     EPackageResult rc = copier.Copy(*package.m_pStream, data, file);
-    if (rc == EPackageResult::Ok) SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
+    if (rc != EPackageResult::Ok) return ExplainCopy(rc, copier, facts, reason);
+    SetFileTime(file, &item.ftCreationTime, &item.ftAccessTime, &item.ftWriteTime);
     return rc;
 }
 
-EPackageResult ExtractDirectory(CPackage& package, const std::string& name) {
-    if (!FitsPath(package.m_strBaseDir + name)) return EPackageResult::FileFailed;
-    return CreatePackageDirectories(package, name) ? EPackageResult::Ok : EPackageResult::FileFailed;
+EPackageResult RefuseLongPath(CPackageReason& reason) {
+    return reason.Refuse(EPackageResult::FileFailed, "its path in the install directory is longer than 259 characters");
+}
+
+EPackageResult ExtractDirectory(CPackage& package, const std::string& name, CPackageReason& reason) {
+    if (!FitsPath(package.m_strBaseDir + name)) return RefuseLongPath(reason);
+    return CreatePackageDirectories(package, name, reason) ? EPackageResult::Ok : EPackageResult::FileFailed;
+}
+
+// What stands at the target when it cannot be replaced.
+EPackageResult RefuseTarget(const qel::BaseDirectory& base, const std::string& target, CPackageReason& reason) {
+    DWORD attributes = base.GetAttributes(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return reason.Refuse(EPackageResult::FileFailed, "a directory is in the way at %s", target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return reason.Refuse(EPackageResult::FileFailed, "a read-only file is in the way at %s", target.c_str());
+    return reason.Refuse(EPackageResult::FileFailed, "cannot replace %s: %s", target.c_str(),
+                         LastErrorSentence().c_str());
 }
 
 // An existing target that is read-only or a directory is never replaced. The move refuses
@@ -107,6 +143,19 @@ bool TargetCouldBeMade(const qel::BaseDirectory& base, const std::string& target
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
     }
     return TargetReplaceable(base, target);
+}
+
+// Why TargetCouldBeMade says no: the link or file on the way, or what stands at the target.
+EPackageResult RefuseUnmakeableTarget(const qel::BaseDirectory& base, const std::string& target,
+                                      CPackageReason& reason) {
+    for (size_t length : DirectoryPrefixLengths(target.substr(0, DirectoryPartLength(target)))) {
+        std::string prefix = target.substr(0, length);
+        DWORD attributes = base.GetAttributes(prefix.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        return reason.Refuse(EPackageResult::FileFailed, "a %s is in the way at %s",
+                             (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? "link" : "file", prefix.c_str());
+    }
+    return RefuseTarget(base, target, reason);
 }
 
 // Whether an existing read-only target holds the entry already (same size and CRC-32): it is
@@ -135,63 +184,87 @@ bool ReadOnlyTargetHoldsEntry(CPackage& package, EntryCopier& copier, const std:
 }
 
 // Why the entry's data cannot be read at all, or Ok when it can.
-EPackageResult DataUnreadable(const EntryFacts& facts) {
-    if (facts.bEncrypted) return EPackageResult::Encrypted;
-    if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED) return EPackageResult::InflateFailed;
+EPackageResult DataUnreadable(const EntryFacts& facts, CPackageReason& reason) {
+    if (facts.bEncrypted) return reason.Refuse(EPackageResult::Encrypted, "it is encrypted, and no password is given");
+    if (facts.nMethod != 0 && facts.nMethod != Z_DEFLATED)
+        return reason.Refuse(EPackageResult::InflateFailed, "its compression method %d is not supported",
+                             facts.nMethod);
     return EPackageResult::Ok;
 }
 
 // An entry whose data cannot be read fails as one whose copy failed: the refusal of its
 // target, where there is one, is the answer that counts.
 EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
-                           const EntryFacts& facts) {
+                           const EntryFacts& facts, CPackageReason& reason) {
     size_t directoryLength = DirectoryPartLength(name);
-    if (directoryLength == name.size()) return EPackageResult::FileFailed;
+    if (directoryLength == name.size()) return reason.Refuse(EPackageResult::FileFailed, "its name has no file name");
     // The names written aside are kept for the extraction, which clears them away as its own.
-    if (IsTemporaryName(std::string_view(name).substr(directoryLength))) return EPackageResult::FileFailed;
+    if (IsTemporaryName(std::string_view(name).substr(directoryLength)))
+        return reason.Refuse(EPackageResult::FileFailed, "its name is one the installation keeps for its own files");
     std::string directory = name.substr(0, directoryLength);
-    if (!FitsPath(package.m_strBaseDir + name)) return EPackageResult::FileFailed;
-    if (!OpenPackageBase(package)) return EPackageResult::FileFailed;
-    if (EPackageResult unreadable = DataUnreadable(facts); unreadable != EPackageResult::Ok)
-        return TargetCouldBeMade(package.m_BaseDir, name) ? unreadable : EPackageResult::FileFailed;
+    if (!FitsPath(package.m_strBaseDir + name)) return RefuseLongPath(reason);
+    if (!OpenPackageBase(package))
+        return reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory: %s",
+                             LastErrorSentence().c_str());
+    CPackageReason unreadableReason;
+    if (EPackageResult unreadable = DataUnreadable(facts, unreadableReason); unreadable != EPackageResult::Ok) {
+        if (!TargetCouldBeMade(package.m_BaseDir, name)) return RefuseUnmakeableTarget(package.m_BaseDir, name, reason);
+        return reason.Refuse(unreadable, "%s", unreadableReason.c_str());
+    }
     TempFile temp(package.m_BaseDir);
     DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    // A large entry's aligned pieces go around the page cache: a new gigabyte of cached pages
+    // costs its writer more than the disk does.
+    if (copier.Pipelines(facts.nUncompressedSize)) attributes |= FILE_FLAG_NO_BUFFERING;
     // Mostly the entry's directories are there already: they are made, and the file tried
-    // again, only when it cannot be created at first.
-    if (!temp.Create(package, directory, attributes) &&
-        (!CreatePackageDirectories(package, directory) || !temp.Create(package, directory, attributes)))
+    // again, only when it cannot be created at first (so only the second try gives a reason).
+    if (!temp.Create(package, directory, attributes, nullptr) &&
+        (!CreatePackageDirectories(package, directory, reason) || !temp.Create(package, directory, attributes, &reason)))
         return EPackageResult::FileFailed;
-    EPackageResult rc = CopyEntryData(package, copier, temp.Handle(), item, facts);
+    EPackageResult rc = CopyEntryData(package, copier, temp.Handle(), item, facts, reason);
     if (rc == EPackageResult::Ok && facts.dwExecuteBits != 0 &&
         !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
-        rc = EPackageResult::WriteFailed;
-    if (!temp.Close() && rc == EPackageResult::Ok) rc = EPackageResult::WriteFailed;
-    if (rc != EPackageResult::Ok) return TargetReplaceable(package.m_BaseDir, name) ? rc : EPackageResult::FileFailed;
+        rc = reason.Refuse(EPackageResult::WriteFailed, "cannot set its execute bits: %s", LastErrorSentence().c_str());
+    if (!temp.Close() && rc == EPackageResult::Ok)
+        rc = reason.Refuse(EPackageResult::WriteFailed, "writing it failed: %s", LastErrorSentence().c_str());
+    if (rc != EPackageResult::Ok) {
+        if (TargetReplaceable(package.m_BaseDir, name)) return rc;
+        // The target's refusal is the answer that counts, so it replaces the copy's reason.
+        reason.Clear();
+        return RefuseTarget(package.m_BaseDir, name, reason);
+    }
     if (temp.MoveOver(name)) return EPackageResult::Ok;
-    return ReadOnlyTargetHoldsEntry(package, copier, name, facts) ? EPackageResult::Ok : EPackageResult::FileFailed;
+    if (ReadOnlyTargetHoldsEntry(package, copier, name, facts)) return EPackageResult::Ok;
+    return RefuseTarget(package.m_BaseDir, name, reason);
 }
 }  // namespace
 
-EPackageResult ExtractEntry(CPackage& package, int index, const char* name) {
+EPackageResult ExtractEntry(CPackage& package, int index, const char* name, CPackageReason& reason) {
     tagPackageItem item {};
     EntryFacts facts {};
-    EPackageResult rc = DescribeEntry(package, index, item, facts);
+    EPackageResult rc = DescribeEntry(package, index, item, facts, &reason);
     if (rc != EPackageResult::Ok) return rc;
-    if (!PositionOn(package, index)) return EPackageResult::Corrupt;
+    if (!PositionOn(package, index))
+        return reason.Refuse(EPackageResult::Corrupt, "the central directory is damaged at this entry");
     if (!package.m_pCopier) package.m_pCopier = std::make_unique<EntryCopier>();
-    return ExtractDescribedEntry(package, *package.m_pCopier, item, facts, name);
+    return ExtractDescribedEntry(package, *package.m_pCopier, item, facts, name, reason);
 }
 
 EPackageResult ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item,
-                                     const EntryFacts& facts, const char* name) {
+                                     const EntryFacts& facts, const char* name, CPackageReason& reason) {
     std::string relative(name);
     bool directory = (item.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!package.m_bBaseDirUsable || facts.bNameRefused || !FitsPath(relative)) return EPackageResult::FileFailed;
+    if (!package.m_bBaseDirUsable)
+        return reason.Refuse(EPackageResult::FileFailed, "the install directory's path is longer than 259 characters");
+    if (facts.bNameRefused) return reason.Refuse(EPackageResult::FileFailed, "%s", facts.pszNameRefusal);
+    if (!FitsPath(relative)) return reason.Refuse(EPackageResult::FileFailed, "its name is longer than 259 characters");
     // Archivers that add a directory as "." write a first entry "./": the base itself. So is a
     // directory whose name the cleaning emptied ("/", "a/../").
-    if (directory && (relative.empty() || NamesTheBase(relative))) return ExtractDirectory(package, std::string());
-    if (!IsContainedName(relative)) return EPackageResult::FileFailed;
-    if (directory) return ExtractDirectory(package, relative);
-    return ExtractFile(package, copier, relative, item, facts);
+    if (directory && (relative.empty() || NamesTheBase(relative)))
+        return ExtractDirectory(package, std::string(), reason);
+    if (const char* pszRefusal = ContainedNameRefusal(relative))
+        return reason.Refuse(EPackageResult::FileFailed, "%s", pszRefusal);
+    if (directory) return ExtractDirectory(package, relative, reason);
+    return ExtractFile(package, copier, relative, item, facts, reason);
 }
 }  // namespace qel::package

@@ -21,8 +21,16 @@ void ClearLeftovers(const qel::BaseDirectory& base) {
 
 EPackageResult LockPackageBaseDir(HPACKAGE hPackage) {
     if (hPackage == nullptr) return EPackageResult::BadArguments;
-    if (!hPackage->m_bBaseDirUsable || !qel::package::OpenPackageBase(*hPackage) || !hPackage->m_BaseDir.Lock(qel::UserLockDirectory()))
-        return EPackageResult::FileFailed;
+    CPackageReason& reason = hPackage->m_Reason;
+    reason.Clear();
+    if (!hPackage->m_bBaseDirUsable)
+        return reason.Refuse(EPackageResult::FileFailed, "the install directory's path is longer than 259 characters");
+    if (!qel::package::OpenPackageBase(*hPackage))
+        return reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory %s: %s",
+                             qel::package::BaseDirName(*hPackage).c_str(), qel::package::LastErrorSentence().c_str());
+    if (!hPackage->m_BaseDir.Lock(qel::UserLockDirectory()))
+        return reason.Refuse(EPackageResult::FileFailed, "cannot lock the install directory %s: %s",
+                             qel::package::BaseDirName(*hPackage).c_str(), qel::package::LastErrorSentence().c_str());
     qel::package::ClearLeftovers(hPackage->m_BaseDir);
     return EPackageResult::Ok;
 }

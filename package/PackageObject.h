@@ -15,6 +15,7 @@
 
 #include "package/EntryData.h"
 #include "package/Package.h"
+#include "package/PackageReason.h"
 #include "win32/base_directory.h"
 
 namespace qel::package {
@@ -22,6 +23,7 @@ namespace qel::package {
 struct EntryFacts {
     bool bEncrypted { false };     // general purpose bit 0: no password is ever given
     bool bNameRefused { false };   // too long, not convertible or holding a zero byte
+    const char* pszNameRefusal { "" };  // which of those, when refused
     int nMethod { 0 };             // compression method from the central directory
     DWORD dwExecuteBits { 0 };     // a Unix host's execute bits of a regular file
     uint32_t nCrc { 0 };           // from the central directory
@@ -49,6 +51,7 @@ struct CPackage {
     std::unique_ptr<qel::package::EntryCopier> m_pCopier;  // made at the first file
     std::vector<unsigned char> m_LocalExtra;
     std::vector<unsigned char> m_CentralExtra;  // of the entry being described
+    CPackageReason m_Reason;  // why the last whole-package operation failed
 };
 
 namespace qel::package {
@@ -58,21 +61,27 @@ bool PositionOn(CPackage& package, int index);
 
 // Describes the entry with the index (0 to count - 1), through the cache when it holds that
 // index. Returns Ok or the reason the entry's record cannot be read.
-EPackageResult DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts);
+EPackageResult DescribeEntry(CPackage& package, int index, tagPackageItem& item, EntryFacts& facts,
+                             CPackageReason* pReason = nullptr);
 
 // Opens the base directory at the first need, creating it if it is missing; false when it
 // cannot be made or opened.
 bool OpenPackageBase(CPackage& package);
 
 // Opens the base directory and creates each directory of the path below it; false when one is
-// a link or no directory, or cannot be made.
-bool CreatePackageDirectories(CPackage& package, const std::string& path);
+// a link or no directory, or cannot be made, with the reason naming which.
+bool CreatePackageDirectories(CPackage& package, const std::string& path, CPackageReason& reason);
 
-EPackageResult ExtractEntry(CPackage& package, int index, const char* name);
+EPackageResult ExtractEntry(CPackage& package, int index, const char* name, CPackageReason& reason);
+
+// The system's sentence for the calling thread's last error ("Permission denied"), for a reason.
+std::string LastErrorSentence();
+// The base directory as a reason names it: without the separator that ends it.
+std::string BaseDirName(const CPackage& package);
 
 // Writes an entry that DescribeEntry has described under the name, copying its data with the
 // copier. Several threads may write entries of one package at once, each with a copier of its
 // own, while the package's thread describes further entries.
 EPackageResult ExtractDescribedEntry(CPackage& package, EntryCopier& copier, const tagPackageItem& item,
-                                     const EntryFacts& facts, const char* name);
+                                     const EntryFacts& facts, const char* name, CPackageReason& reason);
 }  // namespace qel::package

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -135,20 +136,41 @@ int FilesAsideThatFit(SpaceNeeded needed, const SpaceFree& free, int nMost) {
     }
     return nFitting;
 }
+
+// What one thread needs: the growth with its margin and the largest file it writes aside, and
+// the inodes of the files and directories it adds with one more for a file aside.
+EPackageResult RefuseSpace(CPackage& package, const SpaceNeeded& needed, const SpaceFree& free, int nMost) {
+    bool oneAside = !needed.aside.empty() && nMost >= 1;
+    uint64_t largest = oneAside ? *std::max_element(needed.aside.begin(), needed.aside.end()) : 0;
+    uint64_t bytes = SaturatingAdd(SaturatingAdd(needed.nGrowth, needed.nMargin), largest);
+    uint64_t inodes = needed.Inodes() + (oneAside && needed.nReplacing > 0 ? 1 : 0);
+    if (bytes > free.nBytes)
+        return package.m_Reason.Refuse(EPackageResult::WriteFailed,
+                                       "no space: the package needs %" PRIu64 " bytes, %s has %" PRIu64 " free",
+                                       bytes, BaseDirName(package).c_str(), free.nBytes);
+    return package.m_Reason.Refuse(EPackageResult::WriteFailed,
+                                   "no space: the package needs %" PRIu64 " inodes, %s has %" PRIu64 " free", inodes,
+                                   BaseDirName(package).c_str(), free.nInodes);
+}
 }  // namespace
 }  // namespace qel::package
 
 EPackageResult CheckPackageSpace(HPACKAGE hPackage, int nFilesAside) {
     int nFitting = 0;
     EPackageResult rc = FitPackageSpace(hPackage, nFilesAside, &nFitting);
-    return rc == EPackageResult::Ok && nFitting < nFilesAside ? EPackageResult::WriteFailed : rc;
+    if (rc != EPackageResult::Ok || nFitting >= nFilesAside) return rc;
+    return hPackage->m_Reason.Refuse(EPackageResult::WriteFailed, "no space for %d files written aside at once in %s",
+                                     nFilesAside, qel::package::BaseDirName(*hPackage).c_str());
 }
 
 EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFilesAside) {
     using namespace qel::package;
     if (hPackage == nullptr || nMostFilesAside < 0 || pnFilesAside == nullptr) return EPackageResult::BadArguments;
     *pnFilesAside = 0;
-    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage)) return EPackageResult::FileFailed;
+    hPackage->m_Reason.Clear();
+    if (!hPackage->m_bBaseDirUsable || !OpenPackageBase(*hPackage))
+        return hPackage->m_Reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory %s: %s",
+                                         BaseDirName(*hPackage).c_str(), LastErrorSentence().c_str());
     ULONGLONG bytes = 0;
     DWORD cluster = 0;
     SpaceFree free;
@@ -160,9 +182,11 @@ EPackageResult FitPackageSpace(HPACKAGE hPackage, int nMostFilesAside, int* pnFi
     free.nBytes = bytes;
     // Where the package fits even as all new files, the files it replaces need not be looked at.
     int nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, false), free, nMostFilesAside);
-    if (nFitting < nMostFilesAside)
-        nFitting = FilesAsideThatFit(CountSpace(*hPackage, cluster, true), free, nMostFilesAside);
-    if (nFitting < std::min(nMostFilesAside, 1)) return EPackageResult::WriteFailed;
+    if (nFitting < nMostFilesAside) {
+        SpaceNeeded needed = CountSpace(*hPackage, cluster, true);
+        nFitting = FilesAsideThatFit(needed, free, nMostFilesAside);
+        if (nFitting < std::min(nMostFilesAside, 1)) return RefuseSpace(*hPackage, needed, free, nMostFilesAside);
+    }
     *pnFilesAside = nFitting;
     return EPackageResult::Ok;
 }

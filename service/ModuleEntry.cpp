@@ -1,13 +1,19 @@
 #include "service/ModuleEntry.h"
 
+#include <cstdlib>
+
 #include "afx/extension.h"
 #include "res/ModuleResources.h"
 #include "service/ServiceRegistry.h"
 #include "mission/MissionRegistry.h"
+#include "win32/failure_log.h"
 #include "win32/modules.h"
 #include "win32/resources.h"
 
 namespace {
+// Where the module says why a request failed, read once as it loads; unset, it says nothing.
+constexpr const char* kFailureLogSetting = "QEL_LOG";
+
 AFX_EXTENSION_MODULE g_DownLoadModule = {FALSE, nullptr, nullptr};
 bool g_bRegistered = false;
 
@@ -37,6 +43,7 @@ __attribute__((constructor)) void ProcessAttach() {
 
 bool OnModuleProcessAttach(HMODULE hModule) {
     if (g_bRegistered) return true;
+    qel::OpenFailureLog(std::getenv(kFailureLogSetting));
     if (!AfxInitExtensionModule(g_DownLoadModule, hModule)) return false;
     ModuleResourceTable resources = GetModuleResourceTable();
     qel::RegisterModuleResources(hModule, resources.entries, resources.count);
@@ -53,6 +60,7 @@ void OnModuleProcessDetach() {
     AfxTermExtensionModule(g_DownLoadModule, FALSE);
     qel::UnregisterModuleResources(g_DownLoadModule.hModule);
     g_bRegistered = false;
+    qel::CloseFailureLog();
 }
 
 bool IsModuleRegistered() { return g_bRegistered; }

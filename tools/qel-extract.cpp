@@ -2,7 +2,8 @@
 // threads QEL_INSTALL_THREADS gives): DIR is the install directory, locked for the loop, the
 // package must fit its free space, and each entry's results are printed in index order. Exit 0
 // when every entry gives 0, 1 when one fails, the package does not fit or DIR cannot be opened
-// and locked, 2 when the package cannot be opened or the arguments are wrong.
+// and locked, 2 when the package cannot be opened or the arguments are wrong. Each refused
+// entry, and a whole-package fault, gets one line on stderr saying why.
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,16 @@ std::string PrintableName(const char* cp936Name) { return qel::EscapeControlByte
 void PrintEntry(const tagPackageEntryResult& result) {
     std::printf("entry %d %d %d %s\n", result.nIndex, static_cast<int>(result.nGetCode),
                 static_cast<int>(result.nExtractCode), PrintableName(result.pszName).c_str());
+    if (result.nExtractCode == EPackageResult::Ok) return;
+    // Both streams go to the terminal in their order.
+    std::fflush(stdout);
+    std::string name = *result.pszName != '\0' ? PrintableName(result.pszName) : "entry " + std::to_string(result.nIndex);
+    std::fprintf(stderr, "qel-extract: %s: %s\n", name.c_str(), PrintableName(result.pszReason).c_str());
+}
+
+// A whole-package fault: its cause names the package or the directory.
+void PrintFault(const tagPackageOutcome& outcome) {
+    std::fprintf(stderr, "qel-extract: %s\n", PrintableName(outcome.strCause.c_str()).c_str());
 }
 }  // namespace
 
@@ -36,14 +47,13 @@ int main(int argc, char** argv) {
     tagPackageOutcome outcome = ExtractPackage(packagePath.c_str(), baseDir.c_str(), &listener);
     switch (outcome.eStage) {
     case EPackageStage::NotOpened:
-        std::fprintf(stderr, "qel-extract: %s cannot be opened as a zip package\n",
-                     qel::EscapeControlBytes(argv[1]).c_str());
+        PrintFault(outcome);
         return 2;
     case EPackageStage::DoesNotFit:
-        std::fprintf(stderr, "qel-extract: %s does not fit the free space of %s\n", argv[1], argv[2]);
+        PrintFault(outcome);
         return 1;
     case EPackageStage::DirectoryUnusable:
-        std::fprintf(stderr, "qel-extract: %s cannot be opened and locked\n", argv[2]);
+        PrintFault(outcome);
         return 1;
     case EPackageStage::EntriesTried:
         break;

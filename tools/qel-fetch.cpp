@@ -1,6 +1,7 @@
 // qel-fetch URL DIR FILE: runs one download worker on that request to its end, the way the
 // mission window does: a snapshot every 300 ms, the status text and percent printed as they
-// change, and at the end "finished BYTES" or "failed cause N". SIGINT or SIGTERM cancels the
+// change, and at the end "finished BYTES" or "failed cause N" (with the cause in words on
+// stderr). SIGINT or SIGTERM cancels the
 // transfer like the window's cancel button (TerminateThread, then CloseDownLoad).
 // Exit status: 0 finished, 1 failed, 2 usage error, 130 or 143 cancelled.
 #include <csignal>
@@ -138,6 +139,12 @@ int main(int argc, char** argv) {
         std::printf("finished %llu\n", FileSize(pDownLoadThread->m_szTargetFile));
     } else {
         std::printf("failed cause %d\n", static_cast<int>(pDownLoadThread->GetDownLoadResult()));
+        std::fflush(stdout);
+        tagDownLoadCause DownLoadCause {};
+        pDownLoadThread->GetDownLoadCause(DownLoadCause);
+        if (DownLoadCause.szText[0] != 0)
+            std::fprintf(stderr, "qel-fetch: %s failed: %s\n", DownLoadCause.szStep,
+                         qel::EscapeControlBytes(qel::Cp936ToUtf8(DownLoadCause.szText)).c_str());
         nExit = 1;
     }
     pDownLoadThread->TerminateThread(INFINITE);

@@ -15,6 +15,8 @@ void CDownLoadThread::ResumeAfter(CInternetException* pException) {
     if (!CDownLoadRetry::IsRetryableError(pException->m_dwError) || !m_DownLoadRetry.HasTriesLeft()) {
         throw pException;
     }
+    // What broke it says why, should no try mend it.
+    const std::string strBreak = pException->m_szDetail;
     pException->Delete();
     ReleaseHttpFile();
     while (m_DownLoadRetry.WaitForNextTry()) {
@@ -22,6 +24,7 @@ void CDownLoadThread::ResumeAfter(CInternetException* pException) {
             return;
         }
     }
+    NoteCause(kStepDownload, "%s; no retry could continue it", strBreak.c_str());
     throw DownLoadResult_TransferFailed;
 }
 
@@ -45,11 +48,13 @@ bool CDownLoadThread::TryToResume() {
         case enResumeVerdict::TryAgain:
             break;
         case enResumeVerdict::Fail:
+            NoteCause(kStepDownload, "a retry's response could not continue the file nor start it over");
             ReleaseHttpFile();
             throw DownLoadResult_TransferFailed;
         }
     } catch (CInternetException* pException) {
         bool bRetryable = CDownLoadRetry::IsRetryableError(pException->m_dwError);
+        if (!bRetryable) NoteException(kStepDownload, pException);
         pException->Delete();
         ReleaseHttpFile();
         if (!bRetryable) {
@@ -68,12 +73,14 @@ void CDownLoadThread::StartOverFromResponse() {
     ULONGLONG qwTotalSize = 0;
     if (!IsAcceptableFirstBlock(cbBuffer, uReadCount) ||
         !m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, qwTotalSize)) {
+        NoteCause(kStepDownload, "a retry started the file over with a page, a short body or no length");
         throw DownLoadResult_TransferFailed;
     }
     m_ResumeValidator.ReadFirstResponse(*m_pHttpFile, qwTotalSize);
 
     m_TempFile.Seek(0, CFile::begin);
     if (!SetEndOfFile(m_TempFile.m_hFile)) {
+        NoteLastError("cannot start over", m_szTempFile);
         throw DownLoadResult_TransferFailed;
     }
     PublishRestart(qwTotalSize);

@@ -20,6 +20,14 @@ enum enDownLoadResult : int32_t {
     DownLoadResult_ConnectFailed = 3,   // anything failed inside the first step
 };
 
+// Why a transfer failed, in words: the step ("connect", "download", "save") and a sentence
+// naming the cause (the HTTP status, libcurl's text, the file and the system's error).
+// Carried beside enDownLoadResult, which stays the code that decides.
+struct tagDownLoadCause {
+    char szStep[16];
+    char szText[384];
+};
+
 struct tagDownLoadStatus {
     WORD wProgress;           // percent 0..100
     char szStatusText[128];   // status text (GB2312), terminated

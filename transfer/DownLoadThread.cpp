@@ -1,7 +1,10 @@
 #include "transfer/DownLoadThread.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
+#include "internal/RequestFailure.h"
 #include "shared/RequestRules.h"
 #include "transfer/DownLoadBlock.h"
 #include "transfer/DownLoadTexts.h"
@@ -9,6 +12,7 @@
 #include "win32/cp936.h"
 #include "win32/crt.h"
 #include "win32/disk_space.h"
+#include "win32/errors.h"
 #include "win32/file_information.h"
 #include "win32/files.h"
 #include "win32/processors.h"
@@ -19,6 +23,11 @@ constexpr DWORD kOpenFlags = kDownLoadOpenFlags;
 
 // The plain failure value with which the response checks refuse a response.
 struct ResponseRefused {};
+
+
+bool IsCancellation(const CInternetException& exception) {
+    return exception.m_dwError == ERROR_INTERNET_OPERATION_CANCELLED;
+}
 }  // namespace
 
 CDownLoadThread::CDownLoadThread() : m_InternetSession(nullptr, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0) {}
@@ -45,13 +54,12 @@ bool CDownLoadThread::OnThreadRunEvent() {
         return TransferData();
     } catch (enDownLoadResult DownLoadResult) {
         PublishFailure(DownLoadResult);
-    } catch (CInternetException* pException) {
-        pException->Delete();
-        PublishFailure(DownLoadResult_TransferFailed);
     } catch (CException* pException) {
+        NoteException(m_pszStep, pException);
         pException->Delete();
         PublishFailure(DownLoadResult_TransferFailed);
     } catch (...) {
+        NoteCause(m_pszStep, "an unexpected error");
         PublishFailure(DownLoadResult_TransferFailed);
     }
     CloseDownLoad();
@@ -72,14 +80,17 @@ void CDownLoadThread::ConnectServer() {
     try {
         OpenAndStoreFirstBlock();
     } catch (CException* pException) {
+        NoteException(m_pszStep, pException);
         pException->Delete();
         ReleaseHttpFile();
         throw DownLoadResult_ConnectFailed;
     } catch (...) {
+        NoteCause(m_pszStep, "an unexpected error");
         ReleaseHttpFile();
         throw DownLoadResult_ConnectFailed;
     }
     m_bConnected = true;
+    m_pszStep = kStepDownload;
 }
 
 void CDownLoadThread::OpenAndStoreFirstBlock() {
@@ -91,6 +102,7 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     CheckFirstBlock(cbBuffer, uReadCount);
 
     if (!m_pHttpFile->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, m_qwTotalSize)) {
+        NoteCause(kStepConnect, "the server announced no length for the body");
         throw DownLoadResult_ConnectFailed;
     }
     m_ResumeValidator.ReadFirstResponse(*m_pHttpFile, m_qwTotalSize);
@@ -100,6 +112,8 @@ void CDownLoadThread::OpenAndStoreFirstBlock() {
     char szTargetFile[MAX_PATH];
     char szTempFile[MAX_PATH];
     if (!FormatSavePath(szTargetFile, "") || !FormatSavePath(szTempFile, qel::request::kTemporarySuffix)) {
+        NoteCause(kStepSave, "the path of %s in %s does not fit %d characters", m_pDownLoadRequest->szPackageFile,
+                  m_pDownLoadRequest->szSavePath, MAX_PATH - 1);
         throw DownLoadResult_ConnectFailed;
     }
     CreateTempFile(szTempFile);
@@ -147,11 +161,13 @@ void CDownLoadThread::CloseWrittenFile() {
     if (!FlushFileBuffers(m_TempFile.m_hFile) ||
         !DuplicateHandle(GetCurrentProcess(), m_TempFile.m_hFile, GetCurrentProcess(), &hHeld, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
+        NoteLastError("cannot write", m_szTempFile);
         throw DownLoadResult_FileFailed;
     }
     HANDLE hWritten = m_TempFile.m_hFile;
     m_TempFile.m_hFile = hHeld;
     if (!CloseHandle(hWritten) || !QueryFileIdentity(hHeld, m_TargetIdentity)) {
+        NoteLastError("cannot write", m_szTempFile);
         throw DownLoadResult_FileFailed;
     }
 }
@@ -159,7 +175,12 @@ void CDownLoadThread::CloseWrittenFile() {
 // The name is checked against the held file right before the move: whatever was put at the
 // ".DTM"'s name meanwhile is never moved into place.
 void CDownLoadThread::MoveTempFileIntoPlace() {
-    if (!TempNameReachesHeldFile() || !MoveFileExA(m_szTempFile, m_szTargetFile, MOVEFILE_REPLACE_EXISTING)) {
+    if (!TempNameReachesHeldFile()) {
+        NoteCause(kStepSave, "%s is no longer the file this transfer wrote", m_szTempFile);
+        throw DownLoadResult_FileFailed;
+    }
+    if (!MoveFileExA(m_szTempFile, m_szTargetFile, MOVEFILE_REPLACE_EXISTING)) {
+        NoteLastError("cannot move the download over", m_szTargetFile);
         throw DownLoadResult_FileFailed;
     }
 }
@@ -198,6 +219,11 @@ void CDownLoadThread::CreateSavePath() {
 void CDownLoadThread::CreateTempFile(LPCSTR pszTempFile) {
     // A file that another transfer holds stays unnamed here, so the clean-up never deletes it.
     if (!m_TempFile.Open(pszTempFile, CFile::modeCreateLocked | CFile::modeReadWrite, nullptr)) {
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            NoteCause(kStepSave, "another transfer is writing %s", pszTempFile);
+        } else {
+            NoteLastError("cannot create", pszTempFile);
+        }
         throw DownLoadResult_FileFailed;
     }
     lstrcpynA(m_szTempFile, pszTempFile, sizeof(m_szTempFile));
@@ -206,8 +232,14 @@ void CDownLoadThread::CreateTempFile(LPCSTR pszTempFile) {
 void CDownLoadThread::CheckFreeSpace() {
     // A body that cannot fit fails now, not once it has filled the disk.
     ULARGE_INTEGER FreeBytes {};
-    if (!GetDiskFreeSpaceExA(m_pDownLoadRequest->szSavePath, &FreeBytes, nullptr, nullptr) ||
-        m_qwTotalSize > FreeBytes.QuadPart) {
+    if (!GetDiskFreeSpaceExA(m_pDownLoadRequest->szSavePath, &FreeBytes, nullptr, nullptr)) {
+        NoteLastError("cannot tell the free space of", m_pDownLoadRequest->szSavePath);
+        throw DownLoadResult_ConnectFailed;
+    }
+    if (m_qwTotalSize > FreeBytes.QuadPart) {
+        NoteCause(kStepSave, "no space: the body needs %llu bytes, %s has %llu free",
+                  static_cast<unsigned long long>(m_qwTotalSize), m_pDownLoadRequest->szSavePath,
+                  static_cast<unsigned long long>(FreeBytes.QuadPart));
         throw DownLoadResult_ConnectFailed;
     }
 }
@@ -215,13 +247,27 @@ void CDownLoadThread::CheckFreeSpace() {
 void CDownLoadThread::CheckResponseStatus() {
     // An error page is never stored as a package, whatever its body.
     DWORD dwStatusCode = 0;
-    if (!m_pHttpFile->QueryInfoStatusCode(dwStatusCode) || dwStatusCode < 200 || dwStatusCode > 299) {
+    if (!m_pHttpFile->QueryInfoStatusCode(dwStatusCode)) {
+        NoteCause(kStepConnect, "the response has no HTTP status");
+        throw ResponseRefused {};
+    }
+    if (dwStatusCode < 200 || dwStatusCode > 299) {
+        CString strStatusText;
+        m_pHttpFile->QueryInfo(HTTP_QUERY_STATUS_TEXT, strStatusText);
+        NoteCause(kStepConnect, "HTTP status %u %s from %s", dwStatusCode, strStatusText.GetString(),
+                  UrlForLog(m_pDownLoadRequest->szDownLoadUrl).c_str());
         throw ResponseRefused {};
     }
 }
 
 void CDownLoadThread::CheckFirstBlock(const BYTE* cbBuffer, UINT uReadCount) {
+    if (uReadCount < kMinFirstBlock) {
+        NoteCause(kStepConnect, "the body is %u bytes, too short for a package", uReadCount);
+        throw ResponseRefused {};
+    }
     if (!IsAcceptableFirstBlock(cbBuffer, uReadCount)) {
+        NoteCause(kStepConnect, "refused an HTML page from %s: not a package",
+                  UrlForLog(m_pDownLoadRequest->szDownLoadUrl).c_str());
         throw ResponseRefused {};
     }
 }
@@ -244,11 +290,53 @@ void CDownLoadThread::PublishStatus(enDownLoadStatus nStatus) {
     m_ThreadLock.Unlock();
 }
 
+// The cause is written before the failure is published, so that whoever sees the failure
+// finds its line in the log.
 void CDownLoadThread::PublishFailure(enDownLoadResult DownLoadResult) {
+    if (!m_bCancelled && m_pDownLoadRequest != nullptr) {
+        tagDownLoadCause DownLoadCause {};
+        GetDownLoadCause(DownLoadCause);
+        ReportRequestFailure(*m_pDownLoadRequest, DownLoadCause.szStep, DownLoadCause.szText);
+    }
     m_ThreadLock.Lock();
     m_nStatus = DownLoadStatus_Failed;
     m_DownLoadResult = DownLoadResult;
     m_ThreadLock.Unlock();
+}
+
+void CDownLoadThread::NoteCause(LPCSTR pszStep, LPCSTR pszFormat, ...) {
+    CThreadLockHandle LockHandle(&m_ThreadLock, true);
+    if (m_DownLoadCause.szText[0] != 0) return;
+    lstrcpynA(m_DownLoadCause.szStep, pszStep, sizeof(m_DownLoadCause.szStep));
+    va_list arguments;
+    va_start(arguments, pszFormat);
+    std::vsnprintf(m_DownLoadCause.szText, sizeof(m_DownLoadCause.szText), pszFormat, arguments);
+    va_end(arguments);
+}
+
+void CDownLoadThread::NoteLastError(LPCSTR pszWhat, LPCSTR pszPath) {
+    char szError[128];
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, szError,
+                   sizeof(szError), nullptr);
+    NoteCause(kStepSave, "%s %s: %s", pszWhat, pszPath, szError);
+}
+
+// libcurl's own text for a network fault; the file and the system's error for a file fault.
+void CDownLoadThread::NoteException(LPCSTR pszStep, CException* pException) {
+    if (auto* pInternet = dynamic_cast<CInternetException*>(pException)) {
+        if (IsCancellation(*pInternet)) m_bCancelled = true;
+        NoteCause(pszStep, "%s", pInternet->m_szDetail[0] != 0 ? pInternet->m_szDetail : "a network error");
+    } else if (auto* pFile = dynamic_cast<CFileException*>(pException)) {
+        char szError[128];
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(pFile->m_lOsError), 0, szError, sizeof(szError), nullptr);
+        NoteCause(kStepSave, "cannot write %s: %s", pFile->m_strFileName[0] != 0 ? pFile->m_strFileName : m_szTempFile,
+                  szError);
+    } else if (dynamic_cast<CMemoryException*>(pException) != nullptr) {
+        NoteCause(pszStep, "out of memory");
+    } else {
+        NoteCause(pszStep, "an unexpected error");
+    }
 }
 
 void CDownLoadThread::ReleaseHttpFile() {
@@ -336,8 +424,14 @@ enDownLoadResult CDownLoadThread::GetDownLoadResult() {
     return m_DownLoadResult;
 }
 
+void CDownLoadThread::GetDownLoadCause(tagDownLoadCause& DownLoadCause) {
+    CThreadLockHandle LockHandle(&m_ThreadLock, true);
+    DownLoadCause = m_DownLoadCause;
+}
+
 bool CDownLoadThread::StartTransfer() {
     if (StartThead()) return true;
+    NoteCause(kStepConnect, "the transfer's thread could not be started");
     PublishFailure(DownLoadResult_ConnectFailed);
     return false;
 }

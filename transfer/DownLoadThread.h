@@ -26,6 +26,10 @@
 // TerminateThread(INFINITE) followed by CloseDownLoad, or by destroying it, which stops a
 // running thread first. It reads m_szTargetFile and m_TargetIdentity only after a snapshot has
 // said DownLoadStatus_Finished. One worker serves one request once.
+//
+// A failure keeps its cause (GetDownLoadCause) and is written once to the failure log
+// (internal/RequestFailure.h), before the failure is published; a transfer ended by its
+// owner's stop is no failure to report.
 #pragma once
 
 #include "afx/file.h"
@@ -52,6 +56,8 @@ public:
     void GetDownLoadStatus(tagDownLoadStatus& DownLoadStatus);
     // Why the transfer failed (DownLoadResult_None until it has).
     enDownLoadResult GetDownLoadResult();
+    // The failure's step and cause in words; both empty until the transfer has failed.
+    void GetDownLoadCause(tagDownLoadCause& DownLoadCause);
     // Ends the request and removes the temporary file; any number of times. On the owner's
     // thread only after the worker's thread has ended.
     void CloseDownLoad();
@@ -69,6 +75,9 @@ protected:
     CThreadLock m_ThreadLock;
     int32_t m_nStatus { DownLoadStatus_Idle };
     enDownLoadResult m_DownLoadResult { DownLoadResult_None };
+    tagDownLoadCause m_DownLoadCause {};
+    LPCSTR m_pszStep { "connect" };  // the step under way, for a cause that does not say
+    bool m_bCancelled { false };      // the stop was asked for: no failure to report
     // 64-bit so that a file of 4 GiB or more is counted whole.
     ULONGLONG m_qwReceived { 0 };
     ULONGLONG m_qwTotalSize { 0 };
@@ -94,6 +103,14 @@ private:
     void PublishReceived(UINT uReadCount);
     void PublishStatus(enDownLoadStatus nStatus);
     void PublishFailure(enDownLoadResult DownLoadResult);
+    // The steps a cause names.
+    static constexpr LPCSTR kStepConnect = "connect";
+    static constexpr LPCSTR kStepDownload = "download";
+    static constexpr LPCSTR kStepSave = "save";
+    // Keeps the first cause noted; later ones are what followed from it.
+    void NoteCause(LPCSTR pszStep, LPCSTR pszFormat, ...) __attribute__((format(printf, 3, 4)));
+    void NoteException(LPCSTR pszStep, CException* pException);
+    void NoteLastError(LPCSTR pszWhat, LPCSTR pszPath);
     void ReleaseHttpFile();
     void ReleaseTempFile();
     WORD GetProgress() const;

@@ -89,6 +89,11 @@ TEST_F(ExtractionFaults, AFullDiskFailsTheLargeEntriesAndKeepsTheEarlierFiles) {
     EXPECT_NE(out.find("entry 0 0 " + std::to_string(kPkgErrWrite) + " game.exe"), std::string::npos) << out;
     EXPECT_NE(out.find("entry 1 0 " + std::to_string(kPkgErrWrite) + " data/level.dat"), std::string::npos) << out;
     EXPECT_NE(out.find("entry 2 0 0 readme.txt"), std::string::npos) << out;
+    // Each failed entry's line says why, in the system's words.
+    EXPECT_NE(extract->Err().find("qel-extract: game.exe: writing it failed: File too large\n"), std::string::npos)
+        << extract->Err();
+    EXPECT_NE(extract->Err().find("qel-extract: data/level.dat: writing it failed: File too large\n"), std::string::npos)
+        << extract->Err();
     EXPECT_EQ(Read(m_install + "/game.exe"), m_old["game.exe"]);
     EXPECT_EQ(Read(m_install + "/data/level.dat"), m_old["data/level.dat"]);
     EXPECT_EQ(Read(m_install + "/readme.txt"), m_new["readme.txt"]);
@@ -106,6 +111,11 @@ TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheE
     EXPECT_NE(extract->Out().find("3 entries, 3 failed"), std::string::npos) << extract->Out();
     for (const char* name : { "game.exe", "data/level.dat", "readme.txt" })
         EXPECT_NE(extract->Out().find(" 0 " + std::to_string(kPkgErrFile) + " " + name), std::string::npos) << name;
+    // The directory not writable, named with the system's words.
+    EXPECT_NE(extract->Err().find("qel-extract: readme.txt: cannot create a file in the install directory: "),
+              std::string::npos) << extract->Err();
+    EXPECT_NE(extract->Err().find("qel-extract: data/level.dat: cannot create a file in data/: "), std::string::npos)
+        << extract->Err();
     EXPECT_EQ(FilesBelow(m_install), (std::vector<std::string> { "data/level.dat", "game.exe" }));
     EXPECT_EQ(Read(m_install + "/game.exe"), m_old["game.exe"]);
     EXPECT_EQ(Read(m_install + "/data/level.dat"), m_old["data/level.dat"]);

@@ -53,6 +53,15 @@ long StatusCodeOf(std::string_view line) {
     return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
 
+// "HTTP/1.1 404 Not Found": what follows the code and its space, without the line end.
+std::string_view ReasonPhraseOf(std::string_view line) {
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 5) return {};
+    std::string_view reason = line.substr(space + 5);
+    size_t end = reason.find_first_of("\r\n");
+    return reason.substr(0, end);
+}
+
 bool IsFollowedRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -97,6 +106,7 @@ std::optional<std::string> FieldValue(const HttpResponseHead::Fields& fields, st
 void HttpResponseHead::StartResponse(std::string_view line) {
     // A new response (an interim one, a redirect or the final one) starts afresh.
     m_nStatusCode = StatusCodeOf(line);
+    m_reasonPhrase = m_nStatusCode != 0 ? ReasonPhraseOf(line).substr(0, kMaxReasonPhrase) : std::string_view();
     m_contentLength.reset();
     m_bChunked = false;
     m_bHasLocation = false;

@@ -2,6 +2,8 @@
 // responses and followed redirects: each status line starts afresh, and the head is complete
 // at the blank line that ends the final response's headers. What it reads:
 //   - the status code: the three digits after the status line's first space, 0 without them;
+//   - the reason phrase: what follows the code on the status line, without its line end, cut
+//     to kMaxReasonPhrase bytes (text a person reads; the status code is what counts);
 //   - the length: the final response's last Content-Length line, when its value is a plain
 //     decimal number that fits 64 bits; any other value (negative, signed, too large, with
 //     anything after it) leaves the length unknown. A chunked body has no length, whatever
@@ -36,7 +38,10 @@ public:
     // One header line as received, with its line end; true when it completed the final head.
     bool Parse(const char* line, size_t length);
 
+    static constexpr size_t kMaxReasonPhrase = 64;
+
     long StatusCode() const { return m_nStatusCode; }
+    const std::string& ReasonPhrase() const { return m_reasonPhrase; }
     std::optional<uint64_t> ContentLength() const { return m_contentLength; }
     // The final response's headers: lower-case name and value, in order of arrival.
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -49,6 +54,7 @@ private:
 
     bool m_bFollowRedirects { true };
     long m_nStatusCode { 0 };
+    std::string m_reasonPhrase;
     std::optional<uint64_t> m_contentLength;
     bool m_bChunked { false };
     bool m_bHasLocation { false };

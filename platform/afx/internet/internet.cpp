@@ -89,6 +89,7 @@ void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError) {
 CHttpFile::CHttpFile(std::unique_ptr<qel::HttpTransfer> transfer, const char* pstrURL, DWORD_PTR dwContext)
     : m_pTransfer(std::move(transfer)), m_strURL(pstrURL), m_dwContext(dwContext) {
     m_nStatusCode = m_pTransfer->StatusCode();
+    m_strStatusText = m_pTransfer->ReasonPhrase().c_str();
     if (auto length = m_pTransfer->ContentLength()) {
         m_bHasLength = true;
         m_qwContentLength = *length;
@@ -211,6 +212,11 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, ULONGLONG& qwResult, LPDWORD lpdwIn
 }
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& strResult, LPDWORD lpdwIndex) const {
+    if ((dwInfoLevel & HTTP_QUERY_HEADER_MASK) == HTTP_QUERY_STATUS_TEXT) {
+        if (m_nStatusCode == 0) return qel::FailWith(ERROR_HTTP_HEADER_NOT_FOUND);
+        strResult = m_strStatusText;
+        return TRUE;
+    }
     DWORD dwTextLevel = dwInfoLevel & ~(HTTP_QUERY_FLAG_NUMBER | HTTP_QUERY_FLAG_NUMBER64);
     if ((dwTextLevel & HTTP_QUERY_HEADER_MASK) == HTTP_QUERY_CUSTOM) {
         // The name comes in strResult, as the caller's buffer carries it in the Win32 call.

@@ -251,6 +251,7 @@ void HttpTransfer::WaitForHeaders() {
     std::unique_lock lock(m_mutex);
     if (m_bHeadReady) {
         m_nStatusCode = m_nReadyStatusCode;
+        m_reasonPhrase = m_readyReasonPhrase;
         m_contentLength = m_readyContentLength;
         m_fields = m_readyFields;
         return;
@@ -339,6 +340,7 @@ void HttpTransfer::PublishHead() {
     std::lock_guard guard(m_mutex);
     m_bHeadReady = true;
     m_nReadyStatusCode = m_head.StatusCode();
+    m_readyReasonPhrase = m_head.ReasonPhrase();
     m_readyContentLength = m_head.ContentLength();
     m_readyFields = m_head.HeaderFields();
     m_cv.notify_all();
@@ -391,18 +393,28 @@ std::optional<int> HttpTransfer::FinishedResult() {
 
 HttpTransfer::Outcome HttpTransfer::OutcomeOf(int code) const {
     auto curlCode = static_cast<CURLcode>(code);
+    std::optional<uint64_t> length = m_head.ContentLength();
+    bool cutShort = m_bHeadPublished && length && m_nBodyReceived != *length;
     if (curlCode != CURLE_OK) {
-        const char* detail = m_szCurlError[0] != '\0' ? m_szCurlError : curl_easy_strerror(curlCode);
+        std::string detail = m_szCurlError[0] != '\0' ? m_szCurlError : curl_easy_strerror(curlCode);
+        // The counts say how far it got; libcurl's own text says only what was missing.
+        if (curlCode == CURLE_PARTIAL_FILE && cutShort) detail = CutShortText(*length) + " (" + detail + ")";
+        // libcurl's sentence for a refused connection does not say refused; the system's does.
+        long osErrno = 0;
+        if (curl_easy_getinfo(m_pEasy, CURLINFO_OS_ERRNO, &osErrno) == CURLE_OK && osErrno != 0) {
+            char text[128];
+            detail += std::string(" (") + strerror_r(static_cast<int>(osErrno), text, sizeof text) + ")";
+        }
         return { Win32ErrorFromCurl(curlCode), code, detail };
     }
     // libcurl reports a short HTTP/1.1 body itself; this also holds for any other framing.
-    std::optional<uint64_t> length = m_head.ContentLength();
-    if (m_bHeadPublished && length && m_nBodyReceived != *length) {
-        return { ERROR_INTERNET_CONNECTION_ABORTED, 0,
-                 "the body ended after " + std::to_string(m_nBodyReceived) + " of " + std::to_string(*length) +
-                     " announced bytes" };
-    }
+    if (cutShort) return { ERROR_INTERNET_CONNECTION_ABORTED, 0, CutShortText(*length) };
     return {};
+}
+
+std::string HttpTransfer::CutShortText(uint64_t length) const {
+    return "the body ended after " + std::to_string(m_nBodyReceived) + " of " + std::to_string(length) +
+           " announced bytes";
 }
 
 int HttpTransfer::PollOnce(std::chrono::steady_clock::time_point deadline) {

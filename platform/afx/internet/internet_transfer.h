@@ -63,6 +63,7 @@ public:
 
     // Valid once WaitForHeaders has returned.
     long StatusCode() const { return m_nStatusCode; }
+    const std::string& ReasonPhrase() const { return m_reasonPhrase; }
     std::optional<uint64_t> ContentLength() const { return m_contentLength; }
     const HttpResponseHead::Fields& HeaderFields() const { return m_fields; }
 
@@ -88,6 +89,7 @@ private:
     Outcome Drive();
     std::optional<int> FinishedResult();
     Outcome OutcomeOf(int code) const;
+    std::string CutShortText(uint64_t length) const;
     int PollOnce(std::chrono::steady_clock::time_point deadline);  // a CURLMcode
 
     [[noreturn]] void Raise(DWORD dwError, const std::string& detail) const;
@@ -105,6 +107,7 @@ private:
 
     // The reader's copy of the final head, taken by WaitForHeaders.
     long m_nStatusCode { 0 };
+    std::string m_reasonPhrase;
     std::optional<uint64_t> m_contentLength;
     HttpResponseHead::Fields m_fields;
 
@@ -120,6 +123,7 @@ private:
     std::condition_variable m_cv;
     bool m_bHeadReady { false };
     long m_nReadyStatusCode { 0 };
+    std::string m_readyReasonPhrase;
     std::optional<uint64_t> m_readyContentLength;
     HttpResponseHead::Fields m_readyFields;
     bool m_bEnded { false };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "beneath_walk.h"
+#include "direct_writes.h"
 #include "file_attributes.h"
 #include "file_handle.h"
 #include "win32/base_directory.h"
@@ -49,6 +50,7 @@ HANDLE BaseDirectory::CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) c
     // O_EXCL never follows a link at the name: anything there makes the name taken.
     int fd = ::openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno));
+    if (dwAttributes & FILE_FLAG_NO_BUFFERING) RequestDirectWrites(fd);
     struct stat st;
     HANDLE handle = HandleFor(fd, GENERIC_WRITE, 0, st);
     if (handle != INVALID_HANDLE_VALUE) ApplyCreationAttributes(fd, st, dwAttributes, false);
@@ -89,6 +91,7 @@ DWORD BaseDirectory::GetAttributes(LPCSTR lpRelativePath) const {
         return INVALID_FILE_ATTRIBUTES;
     }
     if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
+    if (S_ISLNK(st.st_mode)) return FILE_ATTRIBUTE_REPARSE_POINT;
     if (!S_ISREG(st.st_mode)) return FILE_ATTRIBUTE_NORMAL;
     return FILE_ATTRIBUTE_ARCHIVE | (IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : 0);
 }

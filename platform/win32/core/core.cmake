@@ -5,12 +5,14 @@
 # that confines what is written below it.
 target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failure_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cp936_user_areas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_handle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/direct_writes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/disk_space.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regular_file.cpp

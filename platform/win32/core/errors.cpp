@@ -1,9 +1,16 @@
 #include "win32/errors.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+// The errno that this thread last turned into a Win32 code, and that code, until the next
+// SetLastError; and the errno behind the last error, when it came from one.
+thread_local int t_pendingErrno = 0;
+thread_local DWORD t_pendingCode = ERROR_SUCCESS;
+thread_local int t_lastErrorErrno = 0;
 
 struct ErrnoMapping {
     int err;
@@ -47,13 +54,80 @@ constexpr ErrnoMapping kErrnoTable[] = {
 
 DWORD WINAPI GetLastError(void) { return t_lastError; }
 
-void WINAPI SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
+namespace {
+struct SystemMessage {
+    DWORD code;
+    const char* text;
+};
+
+// The sentences of the codes that the platform sets without an errno behind them.
+constexpr SystemMessage kSystemMessages[] = {
+    {ERROR_SUCCESS, "The operation completed successfully"},
+    {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified"},
+    {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified"},
+    {ERROR_ACCESS_DENIED, "Access is denied"},
+    {ERROR_INVALID_HANDLE, "The handle is invalid"},
+    {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory"},
+    {ERROR_SHARING_VIOLATION, "The file is being used by another process"},
+    {ERROR_LOCK_VIOLATION, "Another process has locked a portion of the file"},
+    {ERROR_DISK_FULL, "There is not enough space on the disk"},
+    {ERROR_FILE_EXISTS, "The file exists"},
+    {ERROR_ALREADY_EXISTS, "The file already exists"},
+    {ERROR_INVALID_PARAMETER, "The parameter is incorrect"},
+    {ERROR_INVALID_NAME, "The file name, directory name, or volume label syntax is incorrect"},
+    {ERROR_FILENAME_EXCED_RANGE, "The file name or extension is too long"},
+    {ERROR_DIRECTORY, "The directory name is invalid"},
+    {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive"},
+    {ERROR_WRITE_FAULT, "The system cannot write to the specified device"},
+    {ERROR_NOT_SUPPORTED, "The request is not supported"},
+};
+
+const char* SystemMessageOf(DWORD code) {
+    for (const SystemMessage& m : kSystemMessages)
+        if (m.code == code) return m.text;
+    return nullptr;
+}
+}  // namespace
+
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPSTR lpBuffer, DWORD nSize, void*) {
+    if ((dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || lpBuffer == nullptr || nSize == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int err = dwMessageId == t_lastError ? t_lastErrorErrno : 0;
+    const char* message = SystemMessageOf(dwMessageId);
+    int length = 0;
+    if (err != 0) {
+        char text[128];
+        length = std::snprintf(lpBuffer, nSize, "%s", strerror_r(err, text, sizeof(text)));
+    } else if (message != nullptr) {
+        length = std::snprintf(lpBuffer, nSize, "%s", message);
+    } else {
+        length = std::snprintf(lpBuffer, nSize, "system error %u", dwMessageId);
+    }
+    if (length < 0) return 0;
+    return static_cast<DWORD>(static_cast<DWORD>(length) < nSize ? length : nSize - 1);
+}
+
+void WINAPI SetLastError(DWORD dwErrCode) {
+    t_lastError = dwErrCode;
+    t_lastErrorErrno = dwErrCode == t_pendingCode ? t_pendingErrno : 0;
+    t_pendingErrno = 0;
+    t_pendingCode = ERROR_SUCCESS;
+}
 
 namespace qel {
 DWORD Win32ErrorFromErrno(int err) {
-    for (const ErrnoMapping& m : kErrnoTable)
-        if (m.err == err) return m.win32;
-    return ERROR_INVALID_FUNCTION;
+    DWORD code = ERROR_INVALID_FUNCTION;
+    for (const ErrnoMapping& m : kErrnoTable) {
+        if (m.err == err) {
+            code = m.win32;
+            break;
+        }
+    }
+    t_pendingErrno = err;
+    t_pendingCode = code;
+    return code;
 }
 
 BOOL FailWithErrno(int err) {

@@ -97,6 +97,12 @@ FileObject::~FileObject() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
+bool FileObject::FillsWriteBehindWindow(size_t written) {
+    constexpr uint64_t kWindow = 8u << 20;
+    uint64_t before = m_bytesWritten.fetch_add(written, std::memory_order_relaxed);
+    return before / kWindow != (before + written) / kWindow;
+}
+
 int FileObject::CloseDescriptor() {
     int fd = m_fd;
     m_fd = -1;

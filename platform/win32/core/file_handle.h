@@ -2,6 +2,9 @@
 // enforces share modes between handles. Platform-internal.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include <sys/types.h>
 
 #include "kernel_object.h"
@@ -21,8 +24,12 @@ public:
     // Closes the descriptor now: 0, or the errno of a failed close (write-back errors that a
     // network file system reports only then). The destructor closes it otherwise.
     int CloseDescriptor();
+    // Counts bytes written through this object; true each time another write-behind window
+    // has been filled since the last true.
+    bool FillsWriteBehindWindow(size_t written);
 
 private:
+    std::atomic<uint64_t> m_bytesWritten {0};
     int m_fd;
     dev_t m_device;
     ino_t m_inode;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "win32/errors.h"
+#include "direct_writes.h"
 #include "file_attributes.h"
 #include "file_handle.h"
 #include "win32/paths.h"
@@ -243,6 +244,13 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     return ok ? TRUE : qel::FailWithErrno(errno);
 }
 
+// A large file's dirty pages go to the disk while it is still being written, so that a
+// flush at its end has little left to wait for and the writer does not meet the kernel's
+// dirty-page throttling. Only a hint: it starts write-back and waits for nothing.
+namespace {
+void StartWriteBack(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+}  // namespace
+
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                       LPOVERLAPPED) {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
@@ -251,10 +259,12 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     if (!WantsWrite(file->access())) return qel::FailWith(ERROR_ACCESS_DENIED);
     DWORD total = 0;
     bool ok = TransferAll(nNumberOfBytesToWrite, total, [&](DWORD done, DWORD left) {
-        return ::write(file->fd(), static_cast<const char*>(lpBuffer) + done, left);
+        return qel::WriteDirectOrBuffered(file->fd(), static_cast<const char*>(lpBuffer) + done, left);
     });
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = total;
-    return ok ? TRUE : qel::FailWithErrno(errno);
+    if (!ok) return qel::FailWithErrno(errno);
+    if (file->FillsWriteBehindWindow(total)) StartWriteBack(file->fd());
+    return TRUE;
 }
 
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {

@@ -49,6 +49,7 @@
 #define HTTP_QUERY_ETAG 54u
 #define HTTP_QUERY_CUSTOM 65535u
 #define HTTP_QUERY_STATUS_CODE 19u
+#define HTTP_QUERY_STATUS_TEXT 20u
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000u
 #define HTTP_QUERY_FLAG_NUMBER64 0x08000000u
 #define HTTP_QUERY_MODIFIER_FLAGS_MASK 0xF0000000u
@@ -114,7 +115,9 @@ public:
     // ERROR_INSUFFICIENT_BUFFER when *lpdwBufferLength is too small (it then says the size),
     // ERROR_ARITHMETIC_OVERFLOW when a length does not fit 32 bits. HTTP_QUERY_ETAG,
     // HTTP_QUERY_LAST_MODIFIED and HTTP_QUERY_CUSTOM (the header's name in lpvBuffer on entry)
-    // give the final response's header as text, as it came. lpdwIndex is not used.
+    // give the final response's header as text, as it came. HTTP_QUERY_STATUS_TEXT, the status
+    // line's reason phrase as the server sent it (possibly empty), is answered into a CString
+    // only. lpdwIndex is not used.
     BOOL QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, DWORD& dwResult, LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, ULONGLONG& qwResult, LPDWORD lpdwIndex = nullptr) const;
@@ -134,6 +137,7 @@ private:
     CString m_strURL;
     DWORD_PTR m_dwContext { 1 };
     long m_nStatusCode { 0 };
+    CString m_strStatusText;
     bool m_bHasLength { false };
     ULONGLONG m_qwContentLength { 0 };
     std::vector<std::pair<std::string, std::string>> m_fields;  // lower-case name, value

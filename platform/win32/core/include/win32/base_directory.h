@@ -31,15 +31,16 @@ public:
     // Makes each missing directory of the path; one that exists already is no error.
     BOOL MakeDirectories(LPCSTR lpRelativePath) const;
     // A new file opened for writing with the attributes as CreateFileA gives them to a new
-    // file; a name that is taken, by anything, fails with ERROR_FILE_EXISTS.
+    // file, and FILE_FLAG_NO_BUFFERING; a name that is taken, by anything, fails with
+    // ERROR_FILE_EXISTS.
     HANDLE CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const;
     // An existing regular file opened for reading; a link at the name is not followed, a FIFO
     // is not waited on, and anything but a regular file fails with ERROR_ACCESS_DENIED.
     HANDLE OpenFile(LPCSTR lpRelativePath) const;
     // What the name holds, a link not followed: FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY,
-    // FILE_ATTRIBUTE_ARCHIVE for a regular file, FILE_ATTRIBUTE_NORMAL for anything else (a link,
-    // a FIFO, a socket, a device), or INVALID_FILE_ATTRIBUTES. Hidden and system are not
-    // reported.
+    // FILE_ATTRIBUTE_ARCHIVE for a regular file, FILE_ATTRIBUTE_REPARSE_POINT alone for a
+    // symbolic link, FILE_ATTRIBUTE_NORMAL for anything else (a FIFO, a socket, a device), or
+    // INVALID_FILE_ATTRIBUTES. Hidden and system are not reported.
     DWORD GetAttributes(LPCSTR lpRelativePath) const;
     // The size of a regular file and the number of its names; FALSE for anything else (a link
     // is not followed).

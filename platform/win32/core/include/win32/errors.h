@@ -59,8 +59,19 @@
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814u
 #define ERROR_CANCELLED 1223u
 
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+
 WINBASEAPI DWORD WINAPI GetLastError(void);
 WINBASEAPI void WINAPI SetLastError(DWORD dwErrCode);
+
+// The system's sentence for a Win32 error code (FORMAT_MESSAGE_FROM_SYSTEM, inserts ignored)
+// into lpBuffer, terminated and cut to nSize - 1 characters; the length, or 0 when nothing
+// fits. For this thread's last error, when an errno became it, the sentence is that errno's
+// own ("No space left on device", "Permission denied"), since one Win32 code stands for
+// several errno values; otherwise the code's own sentence, or "system error N".
+WINBASEAPI DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                                       LPSTR lpBuffer, DWORD nSize, void* Arguments);
 
 namespace qel {
 // The Win32 code for an errno value (ERROR_ACCESS_DENIED for EACCES and EPERM, ...).

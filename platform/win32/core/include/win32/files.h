@@ -39,9 +39,14 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
+// Writes go straight to the disk, around the page cache, where the file system can. Unlike
+// Win32's, a write that is not aligned (buffer, length and position on 4096 bytes) does not
+// fail: it and every later write go through the page cache.
+#define FILE_FLAG_NO_BUFFERING 0x20000000u
 
 #define FILE_BEGIN 0u
 #define FILE_CURRENT 1u
