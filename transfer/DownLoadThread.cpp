@@ -15,6 +15,7 @@
 #include "win32/errors.h"
 #include "win32/file_information.h"
 #include "win32/files.h"
+#include "win32/held_file_move.h"
 #include "win32/processors.h"
 
 namespace {
@@ -172,14 +173,16 @@ void CDownLoadThread::CloseWrittenFile() {
     }
 }
 
-// The name is checked against the held file right before the move: whatever was put at the
-// ".DTM"'s name meanwhile is never moved into place.
+// The name is checked against the held file before the move, and the move checks it again on
+// the names themselves: whatever was put at the ".DTM"'s name is never moved into place.
 void CDownLoadThread::MoveTempFileIntoPlace() {
     if (!TempNameReachesHeldFile()) {
         NoteCause(kStepSave, "%s is no longer the file this transfer wrote", m_szTempFile);
         throw DownLoadResult_FileFailed;
     }
-    if (!MoveFileExA(m_szTempFile, m_szTargetFile, MOVEFILE_REPLACE_EXISTING)) {
+    // The move itself checks the held file again, at the target's name, and undoes itself for
+    // anything else: what is put at the ".DTM"'s name in between never replaces the target.
+    if (!qel::MoveHeldFileA(m_TempFile.m_hFile, m_szTempFile, m_szTargetFile)) {
         NoteLastError("cannot move the download over", m_szTargetFile);
         throw DownLoadResult_FileFailed;
     }

@@ -16,6 +16,7 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/disk_space.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regular_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/held_file_move.cpp
   ${CMAKE_CURRENT_LIST_DIR}/beneath_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_files.cpp

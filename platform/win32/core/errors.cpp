@@ -78,6 +78,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_FILENAME_EXCED_RANGE, "The file name or extension is too long"},
     {ERROR_DIRECTORY, "The directory name is invalid"},
     {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive"},
+    {ERROR_FILE_INVALID, "The file at the name is no longer the file that was opened"},
     {ERROR_WRITE_FAULT, "The system cannot write to the specified device"},
     {ERROR_NOT_SUPPORTED, "The request is not supported"},
 };

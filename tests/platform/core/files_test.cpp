@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/held_file_move.h"
 #include "win32/locked_file.h"
 #include "win32/regular_file.h"
 #include "win32/time.h"
@@ -319,5 +320,40 @@ TEST(Files, AnOpenThatWaitsHoldsUpNoOtherOpen) {
     EXPECT_NE(writer, INVALID_HANDLE_VALUE);
     CloseHandle(writer);
     CloseHandle(reader);
+}
+// A held file replaces the target only from its own name: a stranger put at the source's name
+// in its place leaves both names as they were, with or without a target.
+TEST(Files, MoveHeldFileMovesOnlyTheHeldFile) {
+    for (bool targetExists : {true, false}) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(targetExists ? "a target" : "no target") + (swapped ? ", swapped" : ""));
+            TempDir dir;
+            std::string source = dir / "pkg.zip.DTM";
+            std::string target = dir / "pkg.zip";
+            HANDLE held = CreateFileA(source.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            DWORD n = 0;
+            ASSERT_TRUE(WriteFile(held, "download", 8, &n, nullptr));
+            if (targetExists) WriteFileBytes(target, "old");
+            if (swapped) {
+                WriteFileBytes(dir / "stranger", "stranger");
+                std::filesystem::rename(dir / "stranger", source);
+            }
+            BOOL moved = qel::MoveHeldFileA(held, source.c_str(), target.c_str());
+            if (swapped) {
+                EXPECT_FALSE(moved);
+                EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+                EXPECT_EQ(ReadFileBytes(source), "stranger");
+                if (targetExists) EXPECT_EQ(ReadFileBytes(target), "old");
+                else EXPECT_FALSE(std::filesystem::exists(target));
+            } else {
+                EXPECT_TRUE(moved) << GetLastError();
+                EXPECT_EQ(ReadFileBytes(target), "download");
+                EXPECT_FALSE(std::filesystem::exists(source)) << "the replaced file was left";
+            }
+            CloseHandle(held);
+        }
+    }
 }
 }  // namespace
