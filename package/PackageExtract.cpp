@@ -20,6 +20,8 @@ bool FitsPath(const std::string& path) { return path.size() < MAX_PATH; }
 // A random name taken by something else is stepped over; so many taken in a row is no chance.
 constexpr unsigned kNameAttempts = 64;
 
+// The entry's directory is held open from the create to the rename, so that the entry walks
+// there once; it is reached afresh for every entry.
 class TempFile {
 public:
     explicit TempFile(const qel::BaseDirectory& base) : m_base(base) {}
@@ -30,12 +32,14 @@ public:
     // Creates a new file in the directory (empty, or ending in a separator) below the base,
     // never replacing anything. A failure says why in *pReason, when one is given.
     bool Create(CPackage& package, const std::string& directory, DWORD attributes, CPackageReason* pReason) {
+        if (!m_base.OpenFolder(directory.c_str(), m_folder)) return Refuse(pReason, directory, LastErrorSentence().c_str());
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-            std::string path = directory + TemporaryName();
-            if (!FitsPath(package.m_strBaseDir + path)) return Refuse(pReason, directory, "no name of its own fits 259 characters");
-            m_hFile = m_base.CreateNewFile(path.c_str(), attributes);
+            std::string name = TemporaryName();
+            if (!FitsPath(package.m_strBaseDir + directory + name))
+                return Refuse(pReason, directory, "no name of its own fits 259 characters");
+            m_hFile = m_folder.CreateNewFile(name.c_str(), attributes);
             if (m_hFile != INVALID_HANDLE_VALUE) {
-                m_strPath = path;
+                m_strName = name;
                 return true;
             }
             if (GetLastError() != ERROR_FILE_EXISTS) break;
@@ -51,9 +55,10 @@ public:
         return closed;
     }
 
-    bool MoveOver(const std::string& target) {
-        if (!m_base.Rename(m_strPath.c_str(), target.c_str())) return false;
-        m_strPath.clear();
+    // Moves the file over the target of that name in its directory.
+    bool MoveOver(const std::string& targetName) {
+        if (!m_folder.Rename(m_strName.c_str(), targetName.c_str())) return false;
+        m_strName.clear();
         return true;
     }
 
@@ -67,14 +72,14 @@ private:
 
     void Discard() {
         if (m_hFile != INVALID_HANDLE_VALUE) Close();
-        if (m_strPath.empty()) return;
-        m_base.Remove(m_strPath.c_str());
-        m_strPath.clear();
+        if (!m_strName.empty()) m_folder.Remove(m_strName.c_str());
+        m_strName.clear();
     }
 
     const qel::BaseDirectory& m_base;
+    qel::BaseDirectory::Folder m_folder;
     HANDLE m_hFile { INVALID_HANDLE_VALUE };
-    std::string m_strPath;  // below the base
+    std::string m_strName;  // in the folder
 };
 
 // Why the copy failed, from the copier's fault or the write's last error.
@@ -233,7 +238,7 @@ EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::st
         reason.Clear();
         return RefuseTarget(package.m_BaseDir, name, reason);
     }
-    if (temp.MoveOver(name)) return EPackageResult::Ok;
+    if (temp.MoveOver(name.substr(directoryLength))) return EPackageResult::Ok;
     if (ReadOnlyTargetHoldsEntry(package, copier, name, facts)) return EPackageResult::Ok;
     return RefuseTarget(package.m_BaseDir, name, reason);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base_directory_at.h"
 #include "beneath_walk.h"
 #include "direct_writes.h"
 #include "file_attributes.h"
@@ -43,18 +44,22 @@ HANDLE HandleFor(int fd, DWORD access, DWORD share, struct stat& st) {
 }
 }  // namespace
 
+// O_EXCL never follows a link at the name: anything there makes the name taken.
+HANDLE CreateNewFileAt(int directory, const std::string& leaf, DWORD attributes, struct stat& st) {
+    int fd = ::openat(directory, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno));
+    if (attributes & FILE_FLAG_NO_BUFFERING) RequestDirectWrites(fd);
+    HANDLE handle = HandleFor(fd, GENERIC_WRITE, 0, st);
+    if (handle != INVALID_HANDLE_VALUE) ApplyCreationAttributes(fd, st, attributes, false);
+    return handle;
+}
+
 HANDLE BaseDirectory::CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const {
     Descriptor parent;
     std::string leaf;
     if (!ParentBeneath(m_fd, lpRelativePath, parent, leaf)) return INVALID_HANDLE_VALUE;
-    // O_EXCL never follows a link at the name: anything there makes the name taken.
-    int fd = ::openat(parent.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno));
-    if (dwAttributes & FILE_FLAG_NO_BUFFERING) RequestDirectWrites(fd);
     struct stat st;
-    HANDLE handle = HandleFor(fd, GENERIC_WRITE, 0, st);
-    if (handle != INVALID_HANDLE_VALUE) ApplyCreationAttributes(fd, st, dwAttributes, false);
-    return handle;
+    return CreateNewFileAt(parent.get(), leaf, dwAttributes, st);
 }
 
 // Opened without waiting (a FIFO at the name would block an open for reading until a writer
@@ -111,7 +116,26 @@ BOOL BaseDirectory::GetFileSizeAndLinks(LPCSTR lpRelativePath, ULONGLONG& size, 
 // The checks of MoveFileExA with MOVEFILE_REPLACE_EXISTING, made on the target's directory.
 // The share table is held for its own checks alone, not for the stats or the rename: the
 // extraction's threads rename side by side, and each only ever moves a file of its own over a
-// target that no other thread opens meanwhile.
+// target that no other thread opens meanwhile. A source whose identity the caller knows (a
+// file it has just made) is not looked at again.
+BOOL RenameAt(int fromDirectory, const std::string& fromLeaf, int toDirectory, const std::string& toLeaf,
+              const struct stat* knownSource) {
+    struct stat st;
+    if (knownSource == nullptr && ::fstatat(fromDirectory, fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FailWithErrno(errno);
+    if (!DeleteShared(knownSource != nullptr ? *knownSource : st)) return FailWith(ERROR_SHARING_VIOLATION);
+    // A free target name, an installation's usual case, needs no look at the target: the
+    // kernel moves the file only while nothing is there.
+    if (::renameat2(fromDirectory, fromLeaf.c_str(), toDirectory, toLeaf.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return FailWithErrno(errno);
+    if (::fstatat(toDirectory, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
+        if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
+    }
+    if (::renameat(fromDirectory, fromLeaf.c_str(), toDirectory, toLeaf.c_str()) != 0) return FailWithErrno(errno);
+    return TRUE;
+}
+
 BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
     std::vector<std::string> from, to;
     if (!SplitBeneath(lpFrom, from) || !SplitBeneath(lpTo, to)) return FALSE;
@@ -123,21 +147,7 @@ BOOL BaseDirectory::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {
     Descriptor toParent = sameDirectory ? Descriptor() : WalkBeneath(m_fd, to, to.size() - 1, false);
     if (!sameDirectory && !toParent.valid()) return FALSE;
     int toDirectory = sameDirectory ? fromParent.get() : toParent.get();
-    const std::string& fromLeaf = from.back();
-    const std::string& toLeaf = to.back();
-    struct stat st;
-    if (::fstatat(fromParent.get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FailWithErrno(errno);
-    if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
-    // A free target name, an installation's usual case, needs no look at the target: the
-    // kernel moves the file only while nothing is there.
-    if (::renameat2(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return FailWithErrno(errno);
-    if (::fstatat(toDirectory, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st))) return FailWith(ERROR_ACCESS_DENIED);
-        if (!DeleteShared(st)) return FailWith(ERROR_SHARING_VIOLATION);
-    }
-    if (::renameat(fromParent.get(), fromLeaf.c_str(), toDirectory, toLeaf.c_str()) != 0) return FailWithErrno(errno);
-    return TRUE;
+    return RenameAt(fromParent.get(), from.back(), toDirectory, to.back(), nullptr);
 }
 
 BOOL BaseDirectory::Remove(LPCSTR lpRelativePath) const {

@@ -20,6 +20,7 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/beneath_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base_directory_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp

@@ -16,6 +16,8 @@
 namespace qel {
 class QEL_API BaseDirectory {
 public:
+    class Folder;
+
     BaseDirectory() = default;
     ~BaseDirectory();
     BaseDirectory(const BaseDirectory&) = delete;
@@ -74,8 +76,44 @@ public:
     // largest value for a file system without a fixed number of them.
     BOOL GetFreeInodes(ULONGLONG& inodes) const;
 
+    // Opens the directory that the relative path names (the base itself for an empty one), no
+    // link followed on the way, into folder; FALSE with the last error set as the calls above
+    // set it for a directory on a path that is missing, a link or no directory.
+    BOOL OpenFolder(LPCSTR lpRelativePath, Folder& folder) const;
+
 private:
     int m_fd { -1 };
     int m_lockFd { -1 };
+};
+
+// One directory below a base, held open so that a file's create, rename and removal there
+// reach it with one walk. Held for a short while by one thread: a directory swapped for a link
+// meanwhile is not followed, and nothing should keep a Folder past the work it was opened for.
+// Names are single components (UTF-8 after the path mapping): no separator, no "..".
+class QEL_API BaseDirectory::Folder {
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    void Close();
+
+    // As BaseDirectory::CreateNewFile, in this directory. The folder keeps the new file's
+    // identity, so that renaming it needs no look at it.
+    HANDLE CreateNewFile(LPCSTR lpName, DWORD dwAttributes);
+    // As BaseDirectory::Rename, both names in this directory.
+    BOOL Rename(LPCSTR lpFrom, LPCSTR lpTo) const;
+    // As BaseDirectory::Remove, in this directory.
+    BOOL Remove(LPCSTR lpName) const;
+
+private:
+    friend class BaseDirectory;
+    int m_fd { -1 };
+    // The last file this folder created: its name and identity.
+    std::string m_created;
+    unsigned long long m_createdDevice { 0 };
+    unsigned long long m_createdInode { 0 };
 };
 }  // namespace qel
