@@ -178,4 +178,9 @@ DWORD WriteIntoFile(const std::string& path, std::string_view bytes, std::string
     }
     return WriteAll(own, bytes) ? ERROR_SUCCESS : FailWithMessage(errno, path, message);
 }
+
+void MakeParentDirectories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
 }  // namespace qel

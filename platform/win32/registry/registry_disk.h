@@ -50,4 +50,7 @@ bool WrittenInPlace(const std::string& path);
 // Writes bytes into such a file through the process's own descriptor (at its offset,
 // appending when it appends).
 DWORD WriteIntoFile(const std::string& path, std::string_view bytes, std::string& message);
+
+// Makes the directories above path that are missing, for the user alone.
+void MakeParentDirectories(const std::string& path);
 }  // namespace qel

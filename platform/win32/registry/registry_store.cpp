@@ -22,12 +22,6 @@ std::string HomeDirectory() {
     return ".";
 }
 
-// Makes the directories above path that are missing, for the user alone.
-void MakeParentDirectories(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-}
-
 // The exclusive lock on "<file>.lock", held while the object lives. A link there is refused,
 // so that the lock never makes a file elsewhere, and so is anything but a regular file.
 class RegistryLock {

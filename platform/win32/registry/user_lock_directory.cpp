@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "registry_disk.h"
 #include "win32/registry_files.h"
 
 namespace qel {
@@ -14,12 +15,6 @@ bool IsPrivateDirectoryOfOurs(const char* path) {
     return path != nullptr && path[0] == '/' && ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
            st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
-
-void MakeDirectories(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-    ::mkdir(path.c_str(), 0700);
-}
 }  // namespace
 
 std::string UserLockDirectory() {
@@ -28,8 +23,7 @@ std::string UserLockDirectory() {
     std::string registry = RegistryFilePath();
     size_t slash = registry.rfind('/');
     if (slash == std::string::npos) return ".";
-    std::string directory = slash == 0 ? std::string("/") : registry.substr(0, slash);
-    MakeDirectories(directory);
-    return directory;
+    MakeParentDirectories(registry);
+    return slash == 0 ? std::string("/") : registry.substr(0, slash);
 }
 }  // namespace qel
