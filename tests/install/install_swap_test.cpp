@@ -83,8 +83,15 @@ TEST_F(InstallSwapTest, APackageRenamedOverTheDownloadAfterTheMoveIsNotInstalled
     ASSERT_TRUE(worker.WaitForEnd(60000)) << "the transfer did not end";
     tagDownLoadStatus status {};
     worker.GetDownLoadStatus(status);
-    ASSERT_EQ(status.nStatus, DownLoadStatus_Finished);
     ASSERT_TRUE(WaitUntil([&] { return watcher.Swapped(); })) << "the watcher saw no move";
+    // A swap that lands before the move has checked its own result is caught by the move: the
+    // transfer fails and nothing is handed to the installation. Otherwise the installation is
+    // what must refuse it.
+    if (status.nStatus == DownLoadStatus_Failed) {
+        EXPECT_EQ(worker.GetDownLoadResult(), DownLoadResult_FileFailed);
+        return;
+    }
+    ASSERT_EQ(status.nStatus, DownLoadStatus_Finished);
 
     ConcludeDownLoad(m_window, &request, &status, {worker.m_szTargetFile, &worker.m_TargetIdentity});
     EXPECT_EQ(m_window.calls, (std::vector<std::string>{"release 21",
