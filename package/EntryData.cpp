@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "package/Crc32.h"
 #include "package/EntryPipeline.h"
 #include "package/EntrySink.h"
 #include "package/Package.h"
@@ -63,9 +64,8 @@ EPackageResult EntryCopier::FailOnData(EntrySink& sink, size_t good, const char*
 
 // The answer once the data has stopped: a write that failed comes first in the data's order,
 // since every piece handed over before the stop was written or failed before it.
-EPackageResult EntryCopier::Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc) {
-    uint32_t crc = 0;
-    if (!sink.Finish(crc)) return EPackageResult::WriteFailed;
+EPackageResult EntryCopier::Conclude(EntrySink& sink, EPackageResult rc, uint32_t crc, uint32_t expectedCrc) {
+    if (!sink.Finish()) return EPackageResult::WriteFailed;
     if (rc != EPackageResult::Ok || crc == expectedCrc) return rc;
     m_fault = CopyFault { "CRC-32", true, crc };
     return EPackageResult::InflateFailed;
@@ -76,36 +76,42 @@ EPackageResult EntryCopier::Copy(PackageStream& stream, const EntryData& data, H
         DirectSink sink(file, m_write.get(), kWriteBufferSize);
         return CopyThrough(sink, stream, data);
     }
-    for (auto& buffer : m_pipelineBuffers)
-        if (!buffer) buffer.reset(new (kPipelineAlignment) unsigned char[kPipelineBufferSize]);
-    EntryPipeline pipeline(file, m_pipelineBuffers[0].get(), m_pipelineBuffers[1].get(), kPipelineBufferSize,
-                           kWriteBufferSize);
+    if (!m_pipelineRing)
+        m_pipelineRing.reset(new (kPipelineAlignment) unsigned char[kPipelineBuffers * kPipelineBufferSize]);
+    EntryPipeline pipeline(file, m_pipelineRing.get(), kPipelineBuffers, kPipelineBufferSize, kWriteBufferSize);
     return CopyThrough(pipeline, stream, data);
 }
 
 EPackageResult EntryCopier::CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
-    EPackageResult rc = data.bDeflated ? CopyDeflated(sink, stream, data) : CopyStored(sink, stream, data);
-    return Conclude(sink, rc, data.nCrc);
+    uint32_t crc = 0;
+    EPackageResult rc = data.bDeflated ? CopyDeflated(sink, stream, data, crc) : CopyStored(sink, stream, data, crc);
+    return Conclude(sink, rc, crc, data.nCrc);
 }
 
-// Stored bytes go from the archive into the sink's buffer as they are.
-EPackageResult EntryCopier::CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
+// Stored bytes go from the archive into the sink's buffer as they are, their CRC-32 taken
+// while they are fresh in the cache.
+EPackageResult EntryCopier::CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data,
+                                       uint32_t& crc) {
     if (data.nCompressedSize != data.nUncompressedSize) return DataFault("stored data whose two sizes differ");
     CompressedBytes bytes(stream, data);
     while (!bytes.Done()) {
-        size_t got = bytes.Next(sink.Buffer(), sink.Capacity());
+        unsigned char* buffer = sink.Buffer();
+        size_t got = bytes.Next(buffer, sink.Capacity());
         if (got == 0) break;
+        crc = Crc32(crc, buffer, got);
         if (!sink.Hand(got)) return EPackageResult::WriteFailed;
     }
     return bytes.CameShort() ? DataFault("the package ends inside its data") : EPackageResult::Ok;
 }
 
-// ISA-L inflates raw deflate data; the sink takes its CRC-32. The output never grows past the
-// entry's size: a longer stream is refused before it is handed over.
-EPackageResult EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data) {
+// ISA-L inflates raw deflate data and takes the CRC-32 of its output as it goes (the gzip
+// checksum, which is zip's, with no gzip header or trailer read). The output never grows past
+// the entry's size: a longer stream is refused before it is handed over.
+EPackageResult EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data,
+                                         uint32_t& crc) {
     inflate_state& state = *m_inflate;
     isal_inflate_init(&state);
-    state.crc_flag = ISAL_DEFLATE;
+    state.crc_flag = ISAL_GZIP_NO_HDR;
     CompressedBytes bytes(stream, data);
     uint64_t produced = 0;
     state.next_out = sink.Buffer();
@@ -137,6 +143,7 @@ EPackageResult EntryCopier::CopyDeflated(EntrySink& sink, const PackageStream& s
             return FailOnData(sink, filled, bytes.CameShort() ? "the package ends inside its data"
                                                               : "its data does not inflate");
     }
+    crc = state.crc;
     return produced == data.nUncompressedSize ? EPackageResult::Ok : DataFault("its data ends short of its size");
 }
 }  // namespace qel::package

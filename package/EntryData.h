@@ -1,12 +1,13 @@
 // An entry's data copied into an open file: the compressed bytes read straight from the
 // archive's handle at the data offset that minizip found behind the local header, in large
 // positional reads; a deflated entry inflated by ISA-L, a stored one taken as it is, into a
-// sink that takes the CRC-32 of the output and writes it (EntrySink.h). The data must end
-// exactly at the central directory's uncompressed size with its CRC-32. A copier that may
-// pipeline hands an entry above kPipelineThreshold bytes to an EntryPipeline, so that its
-// CRC-32 and writes run on threads of their own beside the inflating; any other entry is
-// copied on the caller's thread alone. One thread at a time per copier; several copiers may
-// read one stream at once.
+// sink that writes it (EntrySink.h). The CRC-32 of the output is taken on the copier's thread
+// as the output is made: by ISA-L in the inflate itself, by Crc32 for stored data. The data
+// must end exactly at the central directory's uncompressed size with its CRC-32. A copier that
+// may pipeline hands an entry above kPipelineThreshold bytes to an EntryPipeline, so that its
+// writes run on a thread of their own beside the inflating; any other entry is copied on the
+// caller's thread alone. One thread at a time per copier; several copiers may read one stream
+// at once.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,7 @@ struct EntryData {
 };
 
 // The buffers and the inflate state of one copier, made with it and reused by every entry it
-// copies, so that memory stays flat whatever the package holds; the pipeline's pair of
+// copies, so that memory stays flat whatever the package holds; the pipeline's ring of
 // buffers is made at the first entry that needs it.
 class EntryCopier {
     struct AlignedDelete {
@@ -44,11 +45,13 @@ public:
     static constexpr size_t kWriteBufferSize = 256 * 1024;
     static constexpr size_t kReadBufferSize = 128 * 1024;
     static constexpr uint64_t kPipelineThreshold = 4 * 1024 * 1024;
-    // Larger pieces than the write buffer's: fewer hand-overs between the pipeline's threads.
+    // Larger pieces than the write buffer's: fewer hand-overs between the pipeline's threads
+    // and fewer, larger writes straight to the disk.
     static constexpr size_t kPipelineBufferSize = 1024 * 1024;
+    static constexpr size_t kPipelineBuffers = 4;
     static constexpr std::align_val_t kPipelineAlignment { 4096 };
 
-    // bPipelined: large entries are copied on three threads.
+    // bPipelined: large entries are copied on two threads.
     explicit EntryCopier(bool bPipelined = false);
     ~EntryCopier();
     EntryCopier(const EntryCopier&) = delete;
@@ -79,9 +82,9 @@ public:
 
 private:
     EPackageResult CopyThrough(EntrySink& sink, const PackageStream& stream, const EntryData& data);
-    EPackageResult CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data);
-    EPackageResult CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data);
-    EPackageResult Conclude(EntrySink& sink, EPackageResult rc, uint32_t expectedCrc);
+    EPackageResult CopyStored(EntrySink& sink, const PackageStream& stream, const EntryData& data, uint32_t& crc);
+    EPackageResult CopyDeflated(EntrySink& sink, const PackageStream& stream, const EntryData& data, uint32_t& crc);
+    EPackageResult Conclude(EntrySink& sink, EPackageResult rc, uint32_t crc, uint32_t expectedCrc);
     EPackageResult FailOnData(EntrySink& sink, size_t good, const char* pszWhat);
     EPackageResult DataFault(const char* pszWhat);
 
@@ -89,7 +92,7 @@ private:
     std::unique_ptr<unsigned char[]> m_write;
     std::unique_ptr<unsigned char[]> m_read;
     // Made at the first large entry, aligned for writes that go straight to the disk.
-    std::unique_ptr<unsigned char[], AlignedDelete> m_pipelineBuffers[2];
+    std::unique_ptr<unsigned char[], AlignedDelete> m_pipelineRing;
     std::unique_ptr<inflate_state> m_inflate;
     CopyFault m_fault;
 };

@@ -2,37 +2,26 @@
 
 #include "win32/errors.h"
 
-#include <algorithm>
-
-#include "package/Crc32.h"
-
 namespace qel::package {
-EntryPipeline::EntryPipeline(HANDLE file, unsigned char* first, unsigned char* second, size_t capacity,
-                             size_t onePiece)
-    : m_hFile(file), m_buffers { first, second }, m_capacity(capacity), m_onePiece(onePiece) {
-    m_crcStage = std::thread([this] { RunStage(Stage::Crc); });
-    try {
-        m_writeStage = std::thread([this] { RunStage(Stage::Write); });
-    } catch (...) {
-        Stop();
-        throw;
-    }
+EntryPipeline::EntryPipeline(HANDLE file, unsigned char* ring, size_t count, size_t capacity, size_t onePiece)
+    : m_hFile(file), m_ring(ring), m_capacity(capacity), m_onePiece(onePiece), m_sizes(count, 0) {
+    m_writer = std::thread([this] { RunWriter(); });
 }
 
 EntryPipeline::~EntryPipeline() { Stop(); }
 
-// The buffer of the next piece is free once both stages are past the piece it held before.
+// The buffer of the next piece is free once the writer is past the piece it held before.
 unsigned char* EntryPipeline::Buffer() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_nHanded - std::min(m_nCrcDone, m_nWriteDone) < 2; });
-    return m_buffers[m_nHanded % 2];
+    m_changed.wait(lock, [this] { return m_nHanded - m_nWritten < m_sizes.size(); });
+    return BufferOf(m_nHanded);
 }
 
 bool EntryPipeline::Hand(size_t size) {
     {
         std::lock_guard lock(m_mutex);
         if (m_bWriteFailed) return false;
-        m_sizes[m_nHanded % 2] = size;
+        m_sizes[m_nHanded % m_sizes.size()] = size;
         ++m_nHanded;
     }
     m_changed.notify_all();
@@ -44,44 +33,35 @@ void EntryPipeline::HandWholePieces(size_t filled) {
     if (whole > 0) Hand(whole);
 }
 
-bool EntryPipeline::Finish(uint32_t& crc) {
+bool EntryPipeline::Finish() {
     Stop();
-    crc = m_nCrc;
     // The write's error becomes the caller's, as a write on its own thread would leave it.
     if (m_bWriteFailed) SetLastError(m_dwWriteError);
     return !m_bWriteFailed;
 }
 
-// Each stage works through the pieces in order and ends when it has taken every piece handed
-// over before the stop.
-void EntryPipeline::RunStage(Stage stage) {
+// Writes the pieces in order and ends when it has taken every piece handed over before the
+// stop; after a failed write the rest are passed over.
+void EntryPipeline::RunWriter() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return DoneCount(stage) < m_nHanded || m_bStopping; });
-        if (DoneCount(stage) == m_nHanded) return;
-        uint64_t piece = DoneCount(stage);
-        const unsigned char* data = m_buffers[piece % 2];
-        size_t size = m_sizes[piece % 2];
-        bool skip = stage == Stage::Write && m_bWriteFailed;
-        lock.unlock();
-        bool processed = skip || Process(stage, data, size);
-        DWORD dwError = processed ? ERROR_SUCCESS : GetLastError();
-        lock.lock();
-        if (!processed) {
-            m_bWriteFailed = true;
-            m_dwWriteError = dwError;
+        m_changed.wait(lock, [this] { return m_nWritten < m_nHanded || m_bStopping; });
+        if (m_nWritten == m_nHanded) return;
+        const unsigned char* data = BufferOf(m_nWritten);
+        size_t size = m_sizes[m_nWritten % m_sizes.size()];
+        if (!m_bWriteFailed) {
+            lock.unlock();
+            bool written = WriteAll(m_hFile, data, size);
+            DWORD dwError = written ? ERROR_SUCCESS : GetLastError();
+            lock.lock();
+            if (!written) {
+                m_bWriteFailed = true;
+                m_dwWriteError = dwError;
+            }
         }
-        ++DoneCount(stage);
+        ++m_nWritten;
         m_changed.notify_all();
     }
-}
-
-bool EntryPipeline::Process(Stage stage, const unsigned char* data, size_t size) {
-    if (stage == Stage::Crc) {
-        m_nCrc = Crc32(m_nCrc, data, size);
-        return true;
-    }
-    return WriteAll(m_hFile, data, size);
 }
 
 void EntryPipeline::Stop() {
@@ -90,7 +70,6 @@ void EntryPipeline::Stop() {
         m_bStopping = true;
     }
     m_changed.notify_all();
-    if (m_crcStage.joinable()) m_crcStage.join();
-    if (m_writeStage.joinable()) m_writeStage.join();
+    if (m_writer.joinable()) m_writer.join();
 }
 }  // namespace qel::package

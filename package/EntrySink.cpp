@@ -1,6 +1,5 @@
 #include "package/EntrySink.h"
 
-#include "package/Crc32.h"
 #include "win32/files.h"
 
 namespace qel::package {
@@ -11,13 +10,7 @@ bool WriteAll(HANDLE file, const unsigned char* data, size_t size) {
 
 bool DirectSink::Hand(size_t size) {
     if (!m_bWritten) return false;
-    m_crc = Crc32(m_crc, m_buffer, size);
     m_bWritten = WriteAll(m_hFile, m_buffer, size);
-    return m_bWritten;
-}
-
-bool DirectSink::Finish(uint32_t& crc) {
-    crc = m_crc;
     return m_bWritten;
 }
 }  // namespace qel::package

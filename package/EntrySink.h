@@ -1,8 +1,9 @@
 // Where an entry's data goes on its way into the file, one piece at a time: the copier fills
-// the sink's buffer, hands it over with its size and takes the next buffer. The sink takes the
-// CRC-32 of every piece and writes it in order. DirectSink does both on the copier's thread;
-// EntryPipeline (EntryPipeline.h) on threads of its own while the copier fills the next piece.
-// One copier at a time per sink.
+// the sink's buffer, hands it over with its size and takes the next buffer. The sink writes
+// the pieces in order; the copier takes their CRC-32 itself, while they are fresh in its cache
+// (ISA-L in the inflate, Crc32 for stored data). DirectSink writes on the copier's thread;
+// EntryPipeline (EntryPipeline.h) on a thread of its own while the copier fills the next
+// piece. One copier at a time per sink.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +26,12 @@ public:
     // written by now of the first filled bytes of a larger buffer, when the data fails there.
     // Nothing for a sink whose buffer is that piece.
     virtual void HandWholePieces(size_t filled) { (void)filled; }
-    // Waits until every piece handed over is written and returns whether all were, with the
-    // CRC-32 of all the data in crc. The sink takes nothing more.
-    virtual bool Finish(uint32_t& crc) = 0;
+    // Waits until every piece handed over is written and returns whether all were. The sink
+    // takes nothing more.
+    virtual bool Finish() = 0;
 };
 
-// The CRC-32 and the write of each piece in turn, on the copier's thread, in one buffer.
+// The write of each piece in turn, on the copier's thread, in one buffer.
 class DirectSink final : public EntrySink {
 public:
     DirectSink(HANDLE file, unsigned char* buffer, size_t capacity)
@@ -39,13 +40,12 @@ public:
     unsigned char* Buffer() override { return m_buffer; }
     size_t Capacity() const override { return m_capacity; }
     bool Hand(size_t size) override;
-    bool Finish(uint32_t& crc) override;
+    bool Finish() override { return m_bWritten; }
 
 private:
     HANDLE m_hFile;
     unsigned char* m_buffer;
     size_t m_capacity;
-    uint32_t m_crc { 0 };
     bool m_bWritten { true };
 };
 
