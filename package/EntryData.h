@@ -46,9 +46,10 @@ public:
     static constexpr size_t kReadBufferSize = 128 * 1024;
     static constexpr uint64_t kPipelineThreshold = 4 * 1024 * 1024;
     // Larger pieces than the write buffer's: fewer hand-overs between the pipeline's threads
-    // and fewer, larger writes straight to the disk.
+    // and fewer, larger writes straight to the disk; enough of them that the inflating rides
+    // out a disk that stalls for a few milliseconds.
     static constexpr size_t kPipelineBufferSize = 1024 * 1024;
-    static constexpr size_t kPipelineBuffers = 4;
+    static constexpr size_t kPipelineBuffers = 8;
     static constexpr std::align_val_t kPipelineAlignment { 4096 };
 
     // bPipelined: large entries are copied on two threads.

@@ -40,6 +40,15 @@ bool EntryPipeline::Finish() {
     return !m_bWriteFailed;
 }
 
+// The pieces the writer takes next, in one write: those handed over that lie one after
+// another in the ring, up to its end, each full but the last.
+uint64_t EntryPipeline::ReadyRun() const {
+    uint64_t untilEnd = m_sizes.size() - m_nWritten % m_sizes.size();
+    uint64_t run = 1;
+    while (run < untilEnd && m_nWritten + run < m_nHanded && SizeOf(m_nWritten + run - 1) == m_capacity) ++run;
+    return run;
+}
+
 // Writes the pieces in order and ends when it has taken every piece handed over before the
 // stop; after a failed write the rest are passed over.
 void EntryPipeline::RunWriter() {
@@ -47,9 +56,10 @@ void EntryPipeline::RunWriter() {
     for (;;) {
         m_changed.wait(lock, [this] { return m_nWritten < m_nHanded || m_bStopping; });
         if (m_nWritten == m_nHanded) return;
-        const unsigned char* data = BufferOf(m_nWritten);
-        size_t size = m_sizes[m_nWritten % m_sizes.size()];
+        uint64_t run = ReadyRun();
         if (!m_bWriteFailed) {
+            const unsigned char* data = BufferOf(m_nWritten);
+            size_t size = static_cast<size_t>(run - 1) * m_capacity + SizeOf(m_nWritten + run - 1);
             lock.unlock();
             bool written = WriteAll(m_hFile, data, size);
             DWORD dwError = written ? ERROR_SUCCESS : GetLastError();
@@ -59,7 +69,7 @@ void EntryPipeline::RunWriter() {
                 m_dwWriteError = dwError;
             }
         }
-        ++m_nWritten;
+        m_nWritten += run;
         m_changed.notify_all();
     }
 }

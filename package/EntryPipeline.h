@@ -1,9 +1,11 @@
 // The sink of a large entry: its writes run on a thread of the pipeline's own while the
 // copier's thread inflates (or reads) the next pieces, over a ring of buffers: the copier
 // fills one while the writer works through those handed before it, and waits only when every
-// other buffer is still to be written. The writer takes the pieces in the order handed over;
-// after a failed write nothing more is written. The thread starts with the pipeline and is
-// joined by Finish or the destructor, so it never outlives it. Used by one copier thread.
+// other buffer is still to be written. The writer takes the pieces in the order handed over,
+// as many as are waiting side by side in the ring in one write, so that a writer held up by
+// the disk catches up in larger writes; after a failed write nothing more is written. The
+// thread starts with the pipeline and is joined by Finish or the destructor, so it never
+// outlives it. Used by one copier thread.
 #pragma once
 
 #include <condition_variable>
@@ -32,6 +34,8 @@ public:
 
 private:
     unsigned char* BufferOf(uint64_t piece) const { return m_ring + piece % m_sizes.size() * m_capacity; }
+    size_t SizeOf(uint64_t piece) const { return m_sizes[piece % m_sizes.size()]; }
+    uint64_t ReadyRun() const;
     void RunWriter();
     void Stop();
 
