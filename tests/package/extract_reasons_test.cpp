@@ -54,6 +54,12 @@ TEST_F(ExtractReasons, EachRefusedEntryGetsALineSayingWhatAndWhere) {
     RawEntry crc = StoredEntry("game.exe", std::string(4000, 'g'));
     uint32_t realCrc = crc.crc;
     crc.crc ^= 0x01010101u;
+    // Large enough to go through the pipeline, whose CRC-32 the inflate takes.
+    std::string largeData(5 * 1024 * 1024 + 3, '\0');
+    for (size_t i = 0; i < largeData.size(); ++i) largeData[i] = static_cast<char>((i * 7919u) % 251u);
+    RawEntry largeCrc = DeflatedEntry("data.pak", largeData);
+    uint32_t realLargeCrc = largeCrc.crc;
+    largeCrc.crc ^= 0x01010101u;
     RawEntry method = StoredEntry("packed.bin", "packed");
     method.method = method.localMethod = 99;
     RawEntry encrypted = StoredEntry("secret.txt", "secret");
@@ -64,6 +70,8 @@ TEST_F(ExtractReasons, EachRefusedEntryGetsALineSayingWhatAndWhere) {
     } cases[] = {
         {crc, "qel-extract: game.exe: CRC-32 mismatch: its data comes to " + Hex(realCrc) + ", the package says " +
                   Hex(crc.crc)},
+        {largeCrc, "qel-extract: data.pak: CRC-32 mismatch: its data comes to " + Hex(realLargeCrc) +
+                       ", the package says " + Hex(largeCrc.crc)},
         {StoredEntry("bin/tool.exe", "tool"), "qel-extract: bin/tool.exe: a link is in the way at bin"},
         {StoredEntry("data/level.dat", "level"), "qel-extract: data/level.dat: a file is in the way at data"},
         {StoredEntry("readme.txt", "readme"), "qel-extract: readme.txt: a directory is in the way at readme.txt"},
