@@ -12,8 +12,10 @@
 # time, its ratio to bsdtar and to the floor on the same threads, the median CPU time (user +
 # system), system time and peak resident memory, measured by GNU time; then the bound: ISA-L,
 # the layer's engine, inflating the data to nowhere in the layer's 256 KiB pieces, with the
-# CRC-32 that the layer takes and without it. Draws the scaling of qel-extract with its threads,
-# beside bsdtar, the floor and the bound, into docs/install-scaling.png with gnuplot.
+# CRC-32 that the layer takes and without it, timed as every tool is, as a whole process by
+# GNU time; and qel-extract's start-up and end alone (a package of one empty file). Draws the
+# scaling of qel-extract with its threads, beside bsdtar, the floor and the bound, into
+# docs/install-scaling.png with gnuplot.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +33,7 @@ work=${BENCH_DIR:-$build/bench-extract}
 mkdir -p "$work"
 echo "building the packages in $work (once)"
 python3 bench/extract/make_packages.py "$work"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("empty.txt", "")' "$work/empty.zip"
 out=$work/out
 if [ "${BENCH_TMPFS:-0}" = 1 ]; then
   out=$(mktemp -d /dev/shm/qel-bench-extract.XXXXXX)/out
@@ -68,6 +71,7 @@ for package in large many; do
   for tool in "${tools[@]}"; do : >"$work/$tool.times"; done
   : >"$work/bound.times"
   : >"$work/bare.times"
+  : >"$work/startup.times"
   for ((run = 1; run <= runs; run++)); do
     for tool in "${tools[@]}"; do
       rm -rf "$out"
@@ -76,13 +80,17 @@ for package in large many; do
       /usr/bin/time -f '%e %U %S %M' -o "$work/one.time" bash -c 'run_tool "$@"' _ "$tool" "$work/$package.zip" "$out"
       awk '{ printf "%s %.2f %s %s\n", $1, $2 + $3, $4, $3 }' "$work/one.time" >>"$work/$tool.times"
     done
-    "$bound" "$work/$package.zip" 262144 | cut -d' ' -f1 >>"$work/bound.times"
-    "$bound" "$work/$package.zip" 262144 nocrc | cut -d' ' -f1 >>"$work/bare.times"
+    # the bound and qel-extract's start-up, each a whole process under GNU time like the tools
+    /usr/bin/time -f '%e' -a -o "$work/bound.times" "$bound" "$work/$package.zip" 262144 >/dev/null
+    /usr/bin/time -f '%e' -a -o "$work/bare.times" "$bound" "$work/$package.zip" 262144 nocrc >/dev/null
+    rm -rf "$out"
+    /usr/bin/time -f '%e' -a -o "$work/startup.times" "$extract" "$work/empty.zip" "$out" >/dev/null
   done
   rm -rf "$out"
   reference=$(column_median 1 "$work/bsdtar.times")
   b=$(median <"$work/bound.times")
   n=$(median <"$work/bare.times")
+  up=$(median <"$work/startup.times")
   echo "== $package.zip on $fs: median of $runs runs (ratio: wall to bsdtar's; floor-N: the tree from memory on N threads)"
   printf '  %-18s %8s %7s %7s %8s %8s %10s %8s\n' tool wall ratio "/ floor" cpu sys "peak RSS" "/ bound"
   for tool in "${tools[@]}"; do
@@ -101,8 +109,10 @@ for package in large many; do
       qel-extract-[0-9] | qel-extract-[0-9][0-9]) echo "$package ${tool#qel-extract-} $wall $reference $b $(column_median 1 "$work/floor-${tool#qel-extract-}.times")" >>"$plot" ;;
     esac
   done
+  echo "  the bound, ISA-L inflating to nowhere, timed as a whole process by GNU time as the tools are:"
   printf '  %-18s %7.2fs\n' "ISA-L + CRC" "$b"
   printf '  %-18s %7.2fs\n' "ISA-L alone" "$n"
+  printf '  %-18s %7.2fs  (qel-extract on a package of one empty file: its start-up and end)\n' "start-up" "$up"
   echo "  two cores: qel-extract / bsdtar $(awk "BEGIN { printf \"%.2f\", $(column_median 1 "$work/qel-extract-2cores.times") / $(column_median 1 "$work/bsdtar-2cores.times") }") wall"
 done
 echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
