@@ -58,13 +58,15 @@ bool ReadLocalHeader(PackageStream& stream, uint64_t offset, std::vector<char>& 
     read.header = ParseFixedPart(bytes);
     size_t extraStart = kLocalHeaderSize + read.header.nNameLength;
     size_t end = extraStart + read.header.nExtraLength;
-    if (end > got && got == kLocalHeaderRead) {
+    if (read.header.nExtraLength > 0 && end > got && got == kLocalHeaderRead) {
         buffer.resize(std::max(buffer.size(), end));
         got += stream.ReadDirectAt(SaturatingAdd(offset, got), buffer.data() + got, end - got);
     }
-    read.bExtraWhole = end <= got;
-    read.extra = read.bExtraWhole ? std::string_view(buffer.data() + extraStart, read.header.nExtraLength)
-                                  : std::string_view();
+    // An empty extra field is whole even where the file ends inside the name: only the data
+    // that should follow is missing, and that fails the extraction.
+    read.bExtraWhole = read.header.nExtraLength == 0 || end <= got;
+    read.extra = end <= got ? std::string_view(buffer.data() + extraStart, read.header.nExtraLength)
+                            : std::string_view();
     return true;
 }
 
