@@ -46,7 +46,6 @@ bool ReadEntryPlacement(unzFile archive, PackageStream& stream, uint64_t shift, 
     placement.nHeaderOffset = SaturatingAdd(fields.nHeaderOffset, shift);
     placement.nCompressedSize = fields.nCompressedSize;
     placement.nUncompressedSize = fields.nUncompressedSize;
-    placement.bOffsetInZip64 = offset == kInZip64;
     return true;
 }
 

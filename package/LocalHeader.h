@@ -39,7 +39,6 @@ struct EntryPlacement {
     uint64_t nHeaderOffset { 0 };   // in the file, the archive's start shift added
     uint64_t nCompressedSize { 0 };
     uint64_t nUncompressedSize { 0 };
-    bool bOffsetInZip64 { false };  // the record gives the offset only in its ZIP64 block
 };
 
 // The placement of minizip's current entry in an archive that starts shift bytes into the

@@ -1,7 +1,8 @@
 // The object behind a package handle: the open archive, what its local headers said at the
-// open, the cached description of the entry last described, the base directory (its name, and its descriptor once opened) and the
-// copier with its buffers. Used by one thread at a time, but for the base directory, which
-// entries written at once may share; the handle's owner frees it through ClosePackage.
+// open, the cached description of the entry last described, the base directory (its name, and
+// its descriptor once opened) and the copier with its buffers. Used by one thread at a time,
+// but for the base directory, which entries written at once may share; the handle's owner
+// frees it through ClosePackage.
 #pragma once
 
 #include <unzip.h>
