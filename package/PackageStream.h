@@ -62,6 +62,7 @@ private:
     HANDLE m_file;
     ZPOS64_T m_position { 0 };        // where minizip reads next
     Window m_windows[2];
+    Window* m_pLastUsed { nullptr };  // the one used last, whose lastUse is the highest
     unsigned long long m_useCounter { 0 };
     bool m_failed { false };
 };
