@@ -8,10 +8,11 @@
 #include "win32/errors.h"
 #include "win32/files.h"
 
-// An entry is written to a temporary file beside its target and moved over the target only
-// once its data is complete and its CRC-32 matches: a failure leaves an existing file of that
-// name as it was and no temporary file behind. Every file and directory is reached from the
-// base directory's descriptor, never through a link below it.
+// An entry is written to a new file that has no name yet (or, where the file system has no
+// such files, to a temporary file beside its target) and put at the target only once its data
+// is complete and its CRC-32 matches: a failure leaves an existing file of that name as it was
+// and no file behind. Every file and directory is reached from the base directory's
+// descriptor, never through a link below it.
 
 namespace qel::package {
 namespace {
@@ -20,11 +21,23 @@ bool FitsPath(const std::string& path) { return path.size() < MAX_PATH; }
 // A random name taken by something else is stepped over; so many taken in a row is no chance.
 constexpr unsigned kNameAttempts = 64;
 
-// The entry's directory is held open from the create to the rename, so that the entry walks
-// there once; it is reached afresh for every entry.
+// The entry's new file. Its directory is held open from the create to the move, so that the
+// entry walks there once; it is reached afresh for every entry. A file made without a name is
+// named while still open, at the target's name when that is free (one look and one insert in
+// the directory, as a file created in place costs), else beside it under a temporary name
+// that MoveOver renames over the target, with the checks of any replacement.
 class TempFile {
 public:
-    explicit TempFile(const qel::BaseDirectory& base) : m_base(base) {}
+    // How the file came to a name.
+    enum class Sealed {
+        InPlace,      // at the target's name, which was free, and closed
+        Aside,        // beside the target under a name of its own, and closed
+        CloseFailed,  // the close failed: the file is taken away again (Why() says why)
+        NameFailed,   // it could not be named (Why()): nothing stays of it
+        NotOffered,   // files without names cannot be named here: nothing stays of it
+    };
+
+    TempFile(const qel::BaseDirectory& base, bool allowUnnamed) : m_base(base), m_bAllowUnnamed(allowUnnamed) {}
     ~TempFile() { Discard(); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -33,10 +46,20 @@ public:
     // never replacing anything. A failure says why in *pReason, when one is given.
     bool Create(CPackage& package, const std::string& directory, DWORD attributes, CPackageReason* pReason) {
         if (!m_base.OpenFolder(directory.c_str(), m_folder)) return Refuse(pReason, directory, LastErrorSentence().c_str());
+        // A name of its own must fit whether or not the file needs one: the entry's result
+        // does not hang on what the file system offers.
+        if (!FitsPath(package.m_strBaseDir + directory + TemporaryName()))
+            return Refuse(pReason, directory, "no name of its own fits 259 characters");
+        if (m_bAllowUnnamed) {
+            m_hFile = m_folder.CreateUnnamedFile(attributes);
+            if (m_hFile != INVALID_HANDLE_VALUE) {
+                m_bUnnamed = true;
+                return true;
+            }
+            if (GetLastError() != ERROR_NOT_SUPPORTED) return Refuse(pReason, directory, LastErrorSentence().c_str());
+        }
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string name = TemporaryName();
-            if (!FitsPath(package.m_strBaseDir + directory + name))
-                return Refuse(pReason, directory, "no name of its own fits 259 characters");
             m_hFile = m_folder.CreateNewFile(name.c_str(), attributes);
             if (m_hFile != INVALID_HANDLE_VALUE) {
                 m_strName = name;
@@ -48,26 +71,67 @@ public:
     }
 
     HANDLE Handle() const { return m_hFile; }
+    const std::string& Why() const { return m_strWhy; }
 
+    // Closes the file, which was written, without naming it: an unnamed one vanishes.
     bool Close() {
         bool closed = CloseHandle(m_hFile) != FALSE;
         m_hFile = INVALID_HANDLE_VALUE;
         return closed;
     }
 
-    // Moves the file over the target of that name in its directory.
+    // Gives the written file its name and closes it.
+    Sealed Seal(const std::string& targetName) {
+        if (!m_bUnnamed) return CloseAside();
+        if (m_folder.NameUnnamedFile(m_hFile, targetName.c_str())) return CloseInPlace(targetName);
+        if (GetLastError() == ERROR_FILE_EXISTS && NameAside()) return CloseAside();
+        bool notOffered = GetLastError() == ERROR_NOT_SUPPORTED;
+        m_strWhy = LastErrorSentence();
+        return notOffered ? Sealed::NotOffered : Sealed::NameFailed;
+    }
+
+    // Moves the file, named aside, over the target of that name in its directory.
     bool MoveOver(const std::string& targetName) {
         if (!m_folder.Rename(m_strName.c_str(), targetName.c_str())) return false;
         m_strName.clear();
         return true;
     }
 
-private:
     static bool Refuse(CPackageReason* pReason, const std::string& directory, const char* pszWhy) {
         if (pReason != nullptr)
             pReason->Refuse(EPackageResult::FileFailed, "cannot create a file in %s: %s",
                             directory.empty() ? "the install directory" : directory.c_str(), pszWhy);
         return false;
+    }
+
+private:
+    // The target's name is taken: a temporary one beside it.
+    bool NameAside() {
+        for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+            std::string name = TemporaryName();
+            if (m_folder.NameUnnamedFile(m_hFile, name.c_str())) {
+                m_strName = name;
+                return true;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS) return false;
+        }
+        return false;
+    }
+
+    Sealed CloseAside() {
+        if (Close()) return Sealed::Aside;
+        m_strWhy = LastErrorSentence();
+        return Sealed::CloseFailed;
+    }
+
+    // The free target holds the new file now. Where the close reports a fault (a file system
+    // that reports write errors only then), the name is taken away again: the target stays
+    // absent, as it was, and the entry fails as a failed write does.
+    Sealed CloseInPlace(const std::string& targetName) {
+        if (Close()) return Sealed::InPlace;
+        m_strWhy = LastErrorSentence();
+        m_folder.Remove(targetName.c_str());
+        return Sealed::CloseFailed;
     }
 
     void Discard() {
@@ -77,9 +141,12 @@ private:
     }
 
     const qel::BaseDirectory& m_base;
+    bool m_bAllowUnnamed;
     qel::BaseDirectory::Folder m_folder;
     HANDLE m_hFile { INVALID_HANDLE_VALUE };
-    std::string m_strName;  // in the folder
+    bool m_bUnnamed { false };  // made without a name
+    std::string m_strName;      // a name of its own in the folder, while it has one
+    std::string m_strWhy;       // why Seal failed
 };
 
 // Why the copy failed, from the copier's fault or the write's last error.
@@ -197,26 +264,16 @@ EPackageResult DataUnreadable(const EntryFacts& facts, CPackageReason& reason) {
     return EPackageResult::Ok;
 }
 
-// An entry whose data cannot be read fails as one whose copy failed: the refusal of its
-// target, where there is one, is the answer that counts.
-EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
-                           const EntryFacts& facts, CPackageReason& reason) {
+// The entry's file written, stamped and put at its name. namingRefused: the file was made
+// without a name, which cannot be given here; nothing stays of it, and no reason is set.
+EPackageResult WriteEntryFile(CPackage& package, EntryCopier& copier, const std::string& name,
+                              const tagPackageItem& item, const EntryFacts& facts, bool allowUnnamed,
+                              bool& namingRefused, CPackageReason& reason) {
+    namingRefused = false;
     size_t directoryLength = DirectoryPartLength(name);
-    if (directoryLength == name.size()) return reason.Refuse(EPackageResult::FileFailed, "its name has no file name");
-    // The names written aside are kept for the extraction, which clears them away as its own.
-    if (IsTemporaryName(std::string_view(name).substr(directoryLength)))
-        return reason.Refuse(EPackageResult::FileFailed, "its name is one the installation keeps for its own files");
     std::string directory = name.substr(0, directoryLength);
-    if (!FitsPath(package.m_strBaseDir + name)) return RefuseLongPath(reason);
-    if (!OpenPackageBase(package))
-        return reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory: %s",
-                             LastErrorSentence().c_str());
-    CPackageReason unreadableReason;
-    if (EPackageResult unreadable = DataUnreadable(facts, unreadableReason); unreadable != EPackageResult::Ok) {
-        if (!TargetCouldBeMade(package.m_BaseDir, name)) return RefuseUnmakeableTarget(package.m_BaseDir, name, reason);
-        return reason.Refuse(unreadable, "%s", unreadableReason.c_str());
-    }
-    TempFile temp(package.m_BaseDir);
+    std::string leaf = name.substr(directoryLength);
+    TempFile temp(package.m_BaseDir, allowUnnamed);
     DWORD attributes = item.dwAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
     // A large entry's aligned pieces go around the page cache: a new gigabyte of cached pages
     // costs its writer more than the disk does.
@@ -230,17 +287,58 @@ EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::st
     if (rc == EPackageResult::Ok && facts.dwExecuteBits != 0 &&
         !qel::AddExecuteBits(temp.Handle(), facts.dwExecuteBits))
         rc = reason.Refuse(EPackageResult::WriteFailed, "cannot set its execute bits: %s", LastErrorSentence().c_str());
-    if (!temp.Close() && rc == EPackageResult::Ok)
-        rc = reason.Refuse(EPackageResult::WriteFailed, "writing it failed: %s", LastErrorSentence().c_str());
+    if (rc != EPackageResult::Ok) temp.Close();
+    if (rc == EPackageResult::Ok) {
+        switch (temp.Seal(leaf)) {
+        case TempFile::Sealed::InPlace:
+            return EPackageResult::Ok;
+        case TempFile::Sealed::Aside:
+            break;
+        case TempFile::Sealed::CloseFailed:
+            rc = reason.Refuse(EPackageResult::WriteFailed, "writing it failed: %s", temp.Why().c_str());
+            break;
+        case TempFile::Sealed::NameFailed:
+            TempFile::Refuse(&reason, directory, temp.Why().c_str());
+            return EPackageResult::FileFailed;
+        case TempFile::Sealed::NotOffered:
+            namingRefused = true;
+            return EPackageResult::FileFailed;
+        }
+    }
     if (rc != EPackageResult::Ok) {
         if (TargetReplaceable(package.m_BaseDir, name)) return rc;
         // The target's refusal is the answer that counts, so it replaces the copy's reason.
         reason.Clear();
         return RefuseTarget(package.m_BaseDir, name, reason);
     }
-    if (temp.MoveOver(name.substr(directoryLength))) return EPackageResult::Ok;
+    if (temp.MoveOver(leaf)) return EPackageResult::Ok;
     if (ReadOnlyTargetHoldsEntry(package, copier, name, facts)) return EPackageResult::Ok;
     return RefuseTarget(package.m_BaseDir, name, reason);
+}
+
+// An entry whose data cannot be read fails as one whose copy failed: the refusal of its
+// target, where there is one, is the answer that counts.
+EPackageResult ExtractFile(CPackage& package, EntryCopier& copier, const std::string& name, const tagPackageItem& item,
+                           const EntryFacts& facts, CPackageReason& reason) {
+    size_t directoryLength = DirectoryPartLength(name);
+    if (directoryLength == name.size()) return reason.Refuse(EPackageResult::FileFailed, "its name has no file name");
+    // The names written aside are kept for the extraction, which clears them away as its own.
+    if (IsTemporaryName(std::string_view(name).substr(directoryLength)))
+        return reason.Refuse(EPackageResult::FileFailed, "its name is one the installation keeps for its own files");
+    if (!FitsPath(package.m_strBaseDir + name)) return RefuseLongPath(reason);
+    if (!OpenPackageBase(package))
+        return reason.Refuse(EPackageResult::FileFailed, "cannot open the install directory: %s",
+                             LastErrorSentence().c_str());
+    CPackageReason unreadableReason;
+    if (EPackageResult unreadable = DataUnreadable(facts, unreadableReason); unreadable != EPackageResult::Ok) {
+        if (!TargetCouldBeMade(package.m_BaseDir, name)) return RefuseUnmakeableTarget(package.m_BaseDir, name, reason);
+        return reason.Refuse(unreadable, "%s", unreadableReason.c_str());
+    }
+    bool namingRefused = false;
+    EPackageResult rc = WriteEntryFile(package, copier, name, item, facts, true, namingRefused, reason);
+    // Where a file without a name cannot be named, the entry is written again as a named file.
+    if (namingRefused) rc = WriteEntryFile(package, copier, name, item, facts, false, namingRefused, reason);
+    return rc;
 }
 }  // namespace
 

@@ -1,13 +1,14 @@
 // qel-write-floor PACKAGE DIR [THREADS [inplace]]: the floor for extracting a package onto the
 // disk DIR lies on. The package's central directory gives the tree (each entry's name and
 // size); its files are then written from memory on THREADS threads (default 1), with the steps
-// an installer that keeps its targets whole must take: the parent reached with one confined
-// openat2 (the directories made first, in the archive's order), each file created aside beside
-// its target, written in 1 MiB pieces, stamped on its descriptor and renamed over the target.
-// A thread takes a run of consecutive entries of one directory at a time (up to 16 MiB), so
-// that the threads rarely share a directory. "inplace" writes each file under its own name at once. Nothing is
-// read, inflated or checked: what is left is the file system's own work. Prints the seconds
-// taken and the bytes written.
+// the extraction takes to keep its targets whole: the parent reached with one confined openat2
+// (the directories made first, in the archive's order), each file made without a name
+// (O_TMPFILE), written in 1 MiB pieces, stamped on its descriptor and linked at its target's
+// name through /proc/self/fd; a target that is there already gets the file linked beside it
+// and renamed over it. A thread takes a run of consecutive entries of one directory at a time
+// (up to 16 MiB), so that the threads rarely share a directory. "inplace" writes each file
+// under its own name at once. Nothing is read, inflated or checked: what is left is the file
+// system's own work. Prints the seconds taken and the bytes written.
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,11 +84,23 @@ bool MakeDirectories(int base, const std::vector<std::string>& directories) {
     return true;
 }
 
+// The file, written and stamped, at its name: linked there when the name is free, else linked
+// beside it and renamed over it.
+bool LinkIntoPlace(int fd, int directory, const File& file, unsigned long long serial) {
+    char path[32];
+    std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, path, directory, file.leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+    std::string aside = ".floor" + std::to_string(serial);
+    if (::linkat(AT_FDCWD, path, directory, aside.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    return ::renameat(directory, aside.c_str(), directory, file.leaf.c_str()) == 0;
+}
+
 bool WriteFile(int base, const File& file, const unsigned char* data, bool inPlace, unsigned long long serial) {
     int directory = OpenBeneath(base, file.directory);
     if (directory < 0) return false;
-    std::string aside = inPlace ? file.leaf : ".floor" + std::to_string(serial);
-    int fd = ::openat(directory, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = inPlace ? ::openat(directory, file.leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                     : ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     bool ok = fd >= 0;
     for (unsigned long long done = 0; ok && done < file.size;) {
         size_t piece = static_cast<size_t>(std::min<unsigned long long>(kPiece, file.size - done));
@@ -97,8 +111,8 @@ bool WriteFile(int base, const File& file, const unsigned char* data, bool inPla
     struct timespec times[2] {};
     times[0].tv_sec = times[1].tv_sec = 1704067200;  // 2024-01-01, the packages' time
     ok = ok && ::futimens(fd, times) == 0;
+    ok = ok && (inPlace || LinkIntoPlace(fd, directory, file, serial));
     if (fd >= 0) ::close(fd);
-    ok = ok && (inPlace || ::renameat(directory, aside.c_str(), directory, file.leaf.c_str()) == 0);
     ::close(directory);
     return ok;
 }

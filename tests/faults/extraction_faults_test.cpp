@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -27,8 +28,10 @@ constexpr int kPkgErrWrite = 0x400;
 
 class ExtractionFaults : public FaultTest {
 protected:
-    void SetUp() override {
-        // The earlier installation of the game.
+    void SetUp() override { WriteEarlierInstallation(); }
+    // The earlier installation of the game, alone in the install directory.
+    void WriteEarlierInstallation() {
+        fs::remove_all(m_install);
         for (const auto& [name, bytes] : m_old) Write(m_install + "/" + name, bytes);
     }
     std::unique_ptr<FaultProcess> Extract(const std::string& package, const Faults& faults = {}) {
@@ -51,13 +54,12 @@ protected:
         EXPECT_TRUE(WriteZip(path, entries));
         return path;
     }
-    // Whether an entry's temporary file has more than a MiB in it.
-    bool HalfWritten() const {
-        for (const std::string& file : TemporaryFilesBelow(m_install)) {
-            std::error_code ec;
-            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
-        }
-        return false;
+    // Whether an entry's file, not yet at its target, has more than a MiB in it.
+    bool HalfWritten(const FaultProcess& extract) const { return WritesAFileAside(extract.Pid(), m_install, 1u << 20); }
+    // Nothing below the install directory but the package's files and the earlier ones.
+    void ExpectNoOtherFiles() {
+        for (const std::string& file : FilesBelow(m_install))
+            EXPECT_TRUE(m_new.count(file) != 0 || m_old.count(file) != 0) << file << " is left";
     }
     // Each file is the earlier one or the new one, whole, or absent when there was none.
     void ExpectEveryFileWhole() {
@@ -122,26 +124,47 @@ TEST_F(ExtractionFaults, AnUnwritableInstallDirectoryFailsEveryEntryAndKeepsTheE
 }
 
 // Large entries of zeros (quick to build, a while to write) give the kill a wide window: it
-// comes while an entry's temporary file is half written. Every target is then the earlier
-// file or the whole new one, and at most one temporary file stays for each entry that was in
-// progress; the next extraction clears them away and replaces every target.
+// comes while an entry's file is half written. Every target is then the earlier file or the
+// whole new one. An entry's file made without a name vanishes with the process, so nothing
+// else is left; where the file system has no such files, at most one temporary file stays for
+// each entry that was in progress. The next extraction clears them away and replaces every
+// target.
 TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionReplacesThem) {
     std::string package = LargePackage();
-    auto extract = Extract(package);
-    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(); }, Milliseconds(kWatchdogMs)))
-        << "no entry was seen half written: " << extract->Out();
-    extract->Signal(SIGKILL);
-    ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
-    ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();
-    ExpectEveryFileWhole();
-    EXPECT_GE(TemporaryFilesBelow(m_install).size(), 1u);
-    EXPECT_LE(TemporaryFilesBelow(m_install).size(), std::min<size_t>(m_new.size(), kFaultInstallThreads));
+    struct Case {
+        const char* name;
+        bool noUnnamedFiles;
+    };
+    for (const Case& c : { Case { "files without a name", false }, Case { "named temporary files", true } }) {
+        SCOPED_TRACE(c.name);
+        WriteEarlierInstallation();
+        bool unnamed = !c.noUnnamedFiles && OffersUnnamedFiles(m_install);
+        if (!c.noUnnamedFiles && !unnamed) std::printf("[ NOTE ] %s: no files without a name here\n", c.name);
+        Faults faults;
+        faults.noUnnamedFiles = c.noUnnamedFiles;
+        auto extract = Extract(package, faults);
+        ASSERT_TRUE(WaitUntil([&] { return HalfWritten(*extract); }, Milliseconds(kWatchdogMs)))
+            << "no entry was seen half written: " << extract->Out() << extract->Err();
+        extract->Signal(SIGKILL);
+        ASSERT_TRUE(extract->WaitForExit(kWatchdogMs));
+        ASSERT_EQ(extract->TermSignal(), SIGKILL) << "the extraction ended before the kill: " << extract->Out();
+        ExpectEveryFileWhole();
+        size_t left = TemporaryFilesBelow(m_install).size();
+        if (unnamed) {
+            EXPECT_EQ(left, 0u);
+            ExpectNoOtherFiles();
+        } else {
+            EXPECT_GE(left, 1u);
+            EXPECT_LE(left, std::min<size_t>(m_new.size(), kFaultInstallThreads));
+        }
 
-    auto again = Extract(package);
-    ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
-    EXPECT_EQ(again->ExitCode(), 0) << again->Out();
-    for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
-    EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+        auto again = Extract(package, faults);
+        ASSERT_TRUE(again->WaitForExit(kWatchdogMs)) << "qel-extract did not end";
+        EXPECT_EQ(again->ExitCode(), 0) << again->Out();
+        for (const auto& [name, bytes] : m_new) EXPECT_TRUE(Read(m_install + "/" + name) == bytes) << name;
+        EXPECT_EQ(TemporaryFilesBelow(m_install), std::vector<std::string> {});
+        ExpectNoOtherFiles();
+    }
 }
 
 // A second extraction into the directory waits for the first, which holds it: it neither
@@ -149,7 +172,7 @@ TEST_F(ExtractionFaults, ASigkillMidEntryDamagesNoTargetAndTheNextExtractionRepl
 TEST_F(ExtractionFaults, ASecondExtractionIntoTheDirectoryWaitsForTheFirst) {
     std::string package = LargePackage();
     auto first = Extract(package);
-    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(); }, Milliseconds(kWatchdogMs)))
+    ASSERT_TRUE(WaitUntil([&] { return HalfWritten(*first); }, Milliseconds(kWatchdogMs)))
         << "no entry was seen half written: " << first->Out();
     auto second = Extract(package);
     ASSERT_TRUE(first->WaitForExit(kWatchdogMs)) << "the first qel-extract did not end";

@@ -1,5 +1,6 @@
 #include "faults/fault_fixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ std::map<std::string, std::string> EntriesForAKill(const std::vector<std::string
 }
 namespace fs = std::filesystem;
 
+namespace {
+bool IsExtractionTemporary(const std::string& name) {
+    return name.rfind("~qel", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+}  // namespace
+
 std::unique_ptr<FaultProcess> FaultTest::Start(const std::string& program, const std::vector<std::string>& args,
                                                const Faults& faults) {
     std::vector<std::string> argv { QEL_FAULT_LAUNCH_PROGRAM };
@@ -38,6 +45,7 @@ std::unique_ptr<FaultProcess> FaultTest::Start(const std::string& program, const
         argv.push_back(dir);
     }
     if (faults.honourPermissions) argv.push_back("--honour-permissions");
+    if (faults.noUnnamedFiles) argv.push_back("--no-unnamed-files");
     argv.push_back("--");
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -76,10 +84,40 @@ std::vector<std::string> TemporaryFilesBelow(const std::string& dir) {
     for (const std::string& file : FilesBelow(dir)) {
         std::string name = fs::path(file).filename().string();
         bool download = name.size() > 4 && name.compare(name.size() - 4, 4, ".DTM") == 0;
-        bool extraction = name.rfind("~qel", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        bool extraction = IsExtractionTemporary(name);
         if (download || extraction) temporary.push_back(file);
     }
     return temporary;
+}
+
+namespace {
+// The file that the descriptor entry of /proc leads to, when it lies below dir and holds more
+// than minBytes and no target's name.
+bool WrittenAside(const fs::path& descriptor, const std::string& dir, unsigned long long minBytes) {
+    std::error_code ec;
+    fs::path target = fs::read_symlink(descriptor, ec);
+    struct stat st;
+    if (ec || target.string().rfind(dir + "/", 0) != 0 || ::stat(descriptor.c_str(), &st) != 0) return false;
+    bool aside = st.st_nlink == 0 || IsExtractionTemporary(target.filename().string());
+    return S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > minBytes && aside;
+}
+}  // namespace
+
+// A file without a name shows in /proc as "DIR/#INODE (deleted)" with no links; one under a
+// temporary name as that name.
+bool WritesAFileAside(pid_t pid, const std::string& dir, unsigned long long minBytes) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (WrittenAside(it->path(), dir, minBytes)) return true;
+    return false;
+}
+
+bool OffersUnnamedFiles(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 void FaultTest::Write(const std::string& path, const std::string& bytes) {

@@ -20,12 +20,19 @@ struct Faults {
     std::vector<std::string> readOnlyDirs;  // read-only bind mounts (root only)
     bool honourPermissions { false };       // root loses its override of file permissions
     std::vector<std::string> environment;   // NAME=VALUE
+    bool noUnnamedFiles { false };          // O_TMPFILE refused, as a file system without it does
 };
 
 // Every file below dir, as paths relative to it, sorted.
 std::vector<std::string> FilesBelow(const std::string& dir);
 // The files below dir that are temporary: ".DTM" downloads and "~qel*.tmp" extractions.
 std::vector<std::string> TemporaryFilesBelow(const std::string& dir);
+
+// Whether the process pid has a file open below dir that holds more than minBytes and is no
+// target yet: one without a name, or one under a temporary name.
+bool WritesAFileAside(pid_t pid, const std::string& dir, unsigned long long minBytes);
+// Whether a file without a name can be made in dir.
+bool OffersUnnamedFiles(const std::string& dir);
 
 // The launcher's status when it could not set up a fault.
 constexpr int kFaultNotSetUp = 125;

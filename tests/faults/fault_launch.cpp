@@ -1,4 +1,4 @@
-// qel-fault-launch [--fsize BYTES] [--read-only DIR]... [--honour-permissions] -- PROGRAM [ARGS...]
+// qel-fault-launch [--fsize BYTES] [--read-only DIR]... [--honour-permissions] [--no-unnamed-files] -- PROGRAM [ARGS...]
 // Runs PROGRAM under real faults set up in this process before the exec:
 //   --fsize BYTES    a file-size limit (RLIMIT_FSIZE). SIGXFSZ is ignored, and an ignored
 //                    disposition survives the exec, so a write past the limit fails with EFBIG
@@ -11,14 +11,18 @@
 //                    CAP_DAC_READ_SEARCH) is dropped from the bounding set, so that PROGRAM,
 //                    even as root, cannot read a file without read permission. Nothing to do
 //                    for any other user.
+//   --no-unnamed-files  every open with O_TMPFILE answers EOPNOTSUPP (a seccomp filter, kept
+//                    across the exec), as on a file system without files that have no name.
 // Exit status: PROGRAM's own; 125 when a fault cannot be set up (the reason on stderr); 127
 // when PROGRAM cannot be run.
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "support/syscall_refusal.h"
+
 namespace {
 constexpr int kSetupFailed = 125;
 constexpr int kExecFailed = 127;
@@ -36,6 +42,7 @@ struct Options {
     long long fileSizeLimit { -1 };
     std::vector<std::string> readOnlyDirs;
     bool honourPermissions { false };
+    bool noUnnamedFiles { false };
     int programIndex { -1 };
 };
 
@@ -53,6 +60,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
         if (arg == "--honour-permissions") {
             options.honourPermissions = true;
+            continue;
+        }
+        if (arg == "--no-unnamed-files") {
+            options.noUnnamedFiles = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -97,12 +108,20 @@ int HonourPermissions() {
     }
     return 0;
 }
+
+int RefuseUnnamedFiles() {
+    constexpr uint32_t kUnnamed = O_TMPFILE & ~O_DIRECTORY;
+    if (!qeltest::RefuseSyscalls({ { SYS_openat, EOPNOTSUPP, 2, kUnnamed, kUnnamed } }))
+        return Fail("cannot refuse files without a name");
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: qel-fault-launch [--fsize BYTES] [--read-only DIR]... [--honour-permissions] -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: qel-fault-launch [--fsize BYTES] [--read-only DIR]... [--honour-permissions] "
+                             "[--no-unnamed-files] -- PROGRAM [ARGS...]\n");
         return kSetupFailed;
     }
     if (!options.readOnlyDirs.empty()) {
@@ -113,6 +132,9 @@ int main(int argc, char** argv) {
     }
     if (options.fileSizeLimit >= 0) {
         if (int rc = LimitFileSize(options.fileSizeLimit); rc != 0) return rc;
+    }
+    if (options.noUnnamedFiles) {
+        if (int rc = RefuseUnnamedFiles(); rc != 0) return rc;
     }
     execv(argv[options.programIndex], argv + options.programIndex);
     std::fprintf(stderr, "qel-fault-launch: cannot run %s: %s\n", argv[options.programIndex], std::strerror(errno));

@@ -130,13 +130,7 @@ TEST_F(InstallFaults, ASigkillMidInstallationDamagesNothingAndTheNextRequestInst
     m_new = EntriesForAKill({ "mahjong/game.bin", "mahjong/level.dat", "mahjong/maps.pak", "mahjong/sounds.pak" }, "mahjong/");
     ServePackage();
     auto lobby = Download();
-    auto halfWritten = [&] {
-        for (const std::string& file : TemporaryFilesBelow(m_install)) {
-            std::error_code ec;
-            if (fs::file_size(m_install + "/" + file, ec) > (1u << 20) && !ec) return true;
-        }
-        return false;
-    };
+    auto halfWritten = [&] { return WritesAFileAside(lobby->Pid(), m_install, 1u << 20); };
     ASSERT_TRUE(WaitUntil(halfWritten, Milliseconds(kWatchdogMs))) << "no entry was seen half written: " << lobby->Out() << lobby->Err();
     lobby->Signal(SIGKILL);
     ASSERT_TRUE(lobby->WaitForExit(kWatchdogMs));

@@ -11,6 +11,9 @@
 namespace qel {
 // A new file in the directory; st is its state as created.
 HANDLE CreateNewFileAt(int directory, const std::string& leaf, DWORD attributes, struct stat& st);
+// A new file in the directory without a name; ERROR_NOT_SUPPORTED where none can be made, with
+// refusedByFileSystem set when it is the directory's file system that has none.
+HANDLE CreateUnnamedFileAt(int directory, DWORD attributes, struct stat& st, bool& refusedByFileSystem);
 // The rename with MoveFileExA's checks; knownSource, when given, is the source's identity.
 BOOL RenameAt(int fromDirectory, const std::string& fromLeaf, int toDirectory, const std::string& toLeaf,
               const struct stat* knownSource);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -42,16 +43,40 @@ HANDLE HandleFor(int fd, DWORD access, DWORD share, struct stat& st) {
     }
     return MakeHandle(new FileObject(fd, st.st_dev, st.st_ino, access, share));
 }
+
+// The handle of a file just created, with what its attributes ask for.
+HANDLE HandleForNewFile(int fd, DWORD attributes, struct stat& st) {
+    if (attributes & FILE_FLAG_NO_BUFFERING) RequestDirectWrites(fd);
+    HANDLE handle = HandleFor(fd, GENERIC_WRITE, 0, st);
+    if (handle != INVALID_HANDLE_VALUE) ApplyCreationAttributes(fd, st, attributes, false);
+    return handle;
+}
+
+// Whether open answered EISDIR to O_TMPFILE once: the kernel predates unnamed files (it sees
+// only a directory opened for writing), and what it offers does not change while it runs.
+std::atomic<bool> g_noUnnamedFiles { false };
 }  // namespace
 
 // O_EXCL never follows a link at the name: anything there makes the name taken.
 HANDLE CreateNewFileAt(int directory, const std::string& leaf, DWORD attributes, struct stat& st) {
     int fd = ::openat(directory, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno));
-    if (attributes & FILE_FLAG_NO_BUFFERING) RequestDirectWrites(fd);
-    HANDLE handle = HandleFor(fd, GENERIC_WRITE, 0, st);
-    if (handle != INVALID_HANDLE_VALUE) ApplyCreationAttributes(fd, st, attributes, false);
-    return handle;
+    return HandleForNewFile(fd, attributes, st);
+}
+
+// Without O_EXCL, so that the file can be linked. A file system without unnamed files answers
+// EOPNOTSUPP, a kernel without them EISDIR; EINVAL and ENOENT are taken as refusals too, and
+// the named file that the caller makes instead gives any real fault its own answer.
+HANDLE CreateUnnamedFileAt(int directory, DWORD attributes, struct stat& st, bool& refusedByFileSystem) {
+    refusedByFileSystem = false;
+    if (g_noUnnamedFiles.load(std::memory_order_relaxed)) return FailHandle(ERROR_NOT_SUPPORTED);
+    int fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return HandleForNewFile(fd, attributes, st);
+    int err = errno;
+    if (err == EISDIR) g_noUnnamedFiles.store(true, std::memory_order_relaxed);
+    refusedByFileSystem = err == EOPNOTSUPP;
+    bool refused = err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOENT;
+    return FailHandle(refused ? ERROR_NOT_SUPPORTED : Win32ErrorFromErrno(err));
 }
 
 HANDLE BaseDirectory::CreateNewFile(LPCSTR lpRelativePath, DWORD dwAttributes) const {

@@ -1,5 +1,6 @@
 // A directory below a base held open for the few calls of one piece of work: the walk there
-// is made once, and the file it creates is renamed on the identity the create saw.
+// is made once, and the file it creates is renamed on the identity the create saw. A file
+// made without a name gets one through its descriptor, in this directory alone.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 
 #include "base_directory_at.h"
 #include "beneath_walk.h"
+#include "file_handle.h"
+#include "unnamed_link.h"
 #include "win32/base_directory.h"
 #include "win32/errors.h"
 
@@ -32,6 +35,7 @@ BOOL BaseDirectory::OpenFolder(LPCSTR lpRelativePath, Folder& folder) const {
     Descriptor opened = WalkBeneath(m_fd, components, components.size(), false);
     if (!opened.valid()) return FALSE;
     folder.m_fd = opened.Release();
+    folder.m_unnamedRefused = &m_unnamedRefused;
     return TRUE;
 }
 
@@ -40,6 +44,7 @@ BaseDirectory::Folder::~Folder() { Close(); }
 void BaseDirectory::Folder::Close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    m_unnamed = false;
     m_created.clear();
 }
 
@@ -53,10 +58,59 @@ HANDLE BaseDirectory::Folder::CreateNewFile(LPCSTR lpName, DWORD dwAttributes) {
     struct stat st;
     HANDLE handle = CreateNewFileAt(m_fd, leaf, dwAttributes, st);
     if (handle == INVALID_HANDLE_VALUE) return handle;
+    m_unnamed = false;
     m_created = std::move(leaf);
     m_createdDevice = st.st_dev;
     m_createdInode = st.st_ino;
     return handle;
+}
+
+// A file system without unnamed files keeps the base's folders from asking again; other
+// refusals are answered per call.
+HANDLE BaseDirectory::Folder::CreateUnnamedFile(DWORD dwAttributes) {
+    if (m_fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (m_unnamedRefused != nullptr && m_unnamedRefused->load(std::memory_order_relaxed)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st;
+    bool refusedByFileSystem = false;
+    HANDLE handle = CreateUnnamedFileAt(m_fd, dwAttributes, st, refusedByFileSystem);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (refusedByFileSystem && m_unnamedRefused != nullptr) m_unnamedRefused->store(true, std::memory_order_relaxed);
+        return handle;
+    }
+    m_unnamed = true;
+    m_created.clear();
+    m_createdDevice = st.st_dev;
+    m_createdInode = st.st_ino;
+    return handle;
+}
+
+BOOL BaseDirectory::Folder::NameUnnamedFile(HANDLE hFile, LPCSTR lpName) {
+    std::string leaf;
+    if (!SingleName(lpName, leaf)) return FALSE;
+    if (m_fd < 0) return FailWith(ERROR_INVALID_HANDLE);
+    auto* file = ObjectFromHandleAs<FileObject>(hFile);
+    if (!m_unnamed || file == nullptr || file->device() != m_createdDevice || file->inode() != m_createdInode)
+        return FailWith(ERROR_INVALID_HANDLE);
+    switch (LinkUnnamedFile(file->fd(), m_fd, leaf)) {
+    case UnnamedLink::Linked:
+        m_unnamed = false;
+        m_created = std::move(leaf);
+        return TRUE;
+    case UnnamedLink::Taken:
+        return FailWith(ERROR_FILE_EXISTS);
+    case UnnamedLink::NotOffered:
+        if (m_unnamedRefused != nullptr) m_unnamedRefused->store(true, std::memory_order_relaxed);
+        return FailWith(ERROR_NOT_SUPPORTED);
+    case UnnamedLink::Failed:
+        break;
+    }
+    return FailWithErrno(errno);
 }
 
 BOOL BaseDirectory::Folder::Rename(LPCSTR lpFrom, LPCSTR lpTo) const {

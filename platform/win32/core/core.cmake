@@ -23,6 +23,7 @@ target_sources(qelplatform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_directory_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unnamed_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_information.cpp

@@ -19,6 +19,8 @@ public:
     FileObject& operator=(const FileObject&) = delete;
 
     int fd() const { return m_fd; }
+    dev_t device() const { return m_device; }
+    ino_t inode() const { return m_inode; }
     DWORD access() const { return m_access; }
     DWORD share() const { return m_share; }
     // Closes the descriptor now: 0, or the errno of a failed close (write-back errors that a

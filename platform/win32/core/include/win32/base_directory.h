@@ -7,6 +7,7 @@
 // Every call but Open and Close may come from several threads at once.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ public:
 private:
     int m_fd { -1 };
     int m_lockFd { -1 };
+    // Set once a folder below finds that unnamed files cannot be made or named there; the
+    // folders opened afterwards make named files at once.
+    mutable std::atomic<bool> m_unnamedRefused { false };
 };
 
 // One directory below a base, held open so that a file's create, rename and removal there
@@ -103,6 +107,18 @@ public:
     // As BaseDirectory::CreateNewFile, in this directory. The folder keeps the new file's
     // identity, so that renaming it needs no look at it.
     HANDLE CreateNewFile(LPCSTR lpName, DWORD dwAttributes);
+    // A new file in this directory that has no name yet, otherwise as CreateNewFile makes it
+    // (attributes, FILE_FLAG_NO_BUFFERING, its handle in the share table). It vanishes with its
+    // handle unless NameUnnamedFile names it first, so a fault or a kill leaves nothing.
+    // ERROR_NOT_SUPPORTED where the kernel or the file system offers no such files, or where
+    // this base has found that they cannot be named: the caller then makes a named file.
+    HANDLE CreateUnnamedFile(DWORD dwAttributes);
+    // Gives the unnamed file this folder made, still open, its name here. A name that is taken,
+    // by anything (a link too, which is neither followed nor replaced), fails with
+    // ERROR_FILE_EXISTS; ERROR_NOT_SUPPORTED where no name can be given at all (no /proc, and
+    // no privilege to link a descriptor): the file stays unnamed, and the base makes named
+    // files from then on. Once named, the file is the one Rename knows.
+    BOOL NameUnnamedFile(HANDLE hFile, LPCSTR lpName);
     // As BaseDirectory::Rename, both names in this directory.
     BOOL Rename(LPCSTR lpFrom, LPCSTR lpTo) const;
     // As BaseDirectory::Remove, in this directory.
@@ -111,7 +127,9 @@ public:
 private:
     friend class BaseDirectory;
     int m_fd { -1 };
-    // The last file this folder created: its name and identity.
+    std::atomic<bool>* m_unnamedRefused { nullptr };  // the base's
+    // The last file this folder created: its name (empty while it has none) and identity.
+    bool m_unnamed { false };
     std::string m_created;
     unsigned long long m_createdDevice { 0 };
     unsigned long long m_createdInode { 0 };
