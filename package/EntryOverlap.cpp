@@ -18,32 +18,44 @@ struct Span {
     uint64_t end;
 };
 
-bool SpanOfCurrent(unzFile archive, PackageStream& stream, uint64_t shift, std::vector<char>& extra, Span& span) {
+// The buffers of one walk, reused from record to record.
+struct WalkBuffers {
+    std::vector<char> centralExtra = std::vector<char>(kExtraFieldLimit);
+    std::vector<char> localHeader;
+};
+
+// The current record's span, and what its local header says in local; false when its records
+// cannot be read, local then left as it was.
+bool ReadCurrent(unzFile archive, PackageStream& stream, uint64_t shift, WalkBuffers& buffers, Span& span,
+                 LocalFacts& local) {
     unz_file_info64 info {};
+    std::vector<char>& extra = buffers.centralExtra;
     if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, extra.data(), static_cast<uLong>(extra.size()), nullptr,
                                 0) != UNZ_OK)
         return false;
     std::string_view centralExtra(extra.data(), std::min<size_t>(info.size_file_extra, extra.size()));
     EntryPlacement placement;
-    LocalHeader header;
+    LocalHeaderRead read;
     if (!ReadEntryPlacement(archive, stream, shift, info, centralExtra, placement) ||
-        !ReadLocalHeader(stream, placement.nHeaderOffset, header))
+        !ReadLocalHeader(stream, placement.nHeaderOffset, buffers.localHeader, read))
         return false;
+    local = KeepLocalFacts(read, info, placement);
     span.start = placement.nHeaderOffset;
-    span.end = SaturatingAdd(header.DataOffset(placement.nHeaderOffset), placement.nCompressedSize);
+    span.end = SaturatingAdd(read.header.DataOffset(placement.nHeaderOffset), placement.nCompressedSize);
     return true;
 }
 }  // namespace
 
 bool EntriesOverlap(unzFile archive, PackageStream& stream, const ArchiveStart& start, DirectoryWalk& walk) {
-    std::vector<char> extra(kExtraFieldLimit);
+    WalkBuffers buffers;
     std::vector<Span> spans;
     walk = DirectoryWalk {};
     int rc = unzGoToFirstFile(archive);
     for (; rc == UNZ_OK && walk.nRecords < start.MostEntries(); rc = unzGoToNextFile(archive)) {
         ++walk.nRecords;
         Span span {};
-        if (SpanOfCurrent(archive, stream, start.nShift, extra, span)) spans.push_back(span);
+        LocalFacts& local = walk.locals.emplace_back();
+        if (ReadCurrent(archive, stream, start.nShift, buffers, span, local)) spans.push_back(span);
     }
     walk.bCutShort = rc != UNZ_END_OF_LIST_OF_FILE && walk.nRecords < start.nClaimedEntries;
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });

@@ -1,5 +1,7 @@
 #include "package/EntryTimes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "package/ExtraField.h"
@@ -64,11 +66,21 @@ EntryTimes TimesFromDosDate(DWORD dosDateTime) {
     return EntryTimes {utc, utc, utc};
 }
 
-// A "UT" block cut short by the field's end still gives the times that lie in it.
 void ApplyUnixTimes(const unsigned char* field, size_t length, EntryTimes& times) {
+    ApplyUnixTimes(FindUnixTimes(std::string_view(reinterpret_cast<const char*>(field), length)), times);
+}
+
+// A "UT" block cut short by the field's end still gives the times that lie in it.
+UnixTimeData FindUnixTimes(std::string_view field) {
+    UnixTimeData block;
     std::string_view data;
-    if (FindExtraBlock(std::string_view(reinterpret_cast<const char*>(field), length), kUnixTimeTag, data,
-                       ECutBlock::Clip))
-        ReadUnixTimeBlock(data, times);
+    if (!FindExtraBlock(field, kUnixTimeTag, data, ECutBlock::Clip)) return block;
+    block.nLength = static_cast<uint8_t>(std::min(data.size(), UnixTimeData::kMostBytes));
+    std::memcpy(block.data, data.data(), block.nLength);
+    return block;
+}
+
+void ApplyUnixTimes(const UnixTimeData& block, EntryTimes& times) {
+    ReadUnixTimeBlock(std::string_view(block.data, block.nLength), times);
 }
 }  // namespace qel::package

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "win32/types.h"
 
@@ -19,4 +21,15 @@ EntryTimes TimesFromDosDate(DWORD dosDateTime);
 
 // Replaces the times that the field's first "UT" block carries.
 void ApplyUnixTimes(const unsigned char* extraField, size_t length, EntryTimes& times);
+
+// A field's first "UT" block, as much of its data as its three times take: what an entry keeps
+// of its local extra field, whose other blocks nothing reads.
+struct UnixTimeData {
+    static constexpr size_t kMostBytes = 13;  // the flags and three 4-byte times
+    uint8_t nLength { 0 };
+    char data[kMostBytes] {};
+};
+UnixTimeData FindUnixTimes(std::string_view extraField);
+// Replaces the times that the kept block carries, as ApplyUnixTimes does for its field.
+void ApplyUnixTimes(const UnixTimeData& block, EntryTimes& times);
 }  // namespace qel::package

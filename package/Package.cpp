@@ -68,6 +68,7 @@ const char* CheckStructure(CPackage& package, qel::package::PackageStream& strea
     if (qel::package::EntriesOverlap(package.m_archive, stream, start, walk))
         return "the data of one entry overlaps another";
     package.m_nEntryCount = CountEntries(walk);
+    package.m_LocalFacts = std::move(walk.locals);
     return nullptr;
 }
 

@@ -5,7 +5,7 @@
 #include "package/EntryName.h"
 #include "package/EntryTimes.h"
 #include "package/ExtraField.h"
-#include "package/LocalHeader.h"
+#include "package/LocalFacts.h"
 #include "package/NameEncoding.h"
 #include "package/PackageObject.h"
 #include "package/PackageStream.h"
@@ -16,7 +16,6 @@ namespace {
 // Stored names longer than this cannot fit 259 characters even after conversion from UTF-8.
 constexpr size_t kRawNameBuffer = 1024;
 constexpr unsigned kFlagEncrypted = 0x0001;
-constexpr unsigned kFlagDataDescriptor = 0x0008;
 
 constexpr int kUnixHost = 3;
 
@@ -28,7 +27,9 @@ DWORD ExecuteBits(const unz_file_info64& info) {
     return type == 0100000u || type == 0 ? mode & 0111u : 0;
 }
 
-bool MinizipChecksLocalHeader(int method) { return method == 0 || method == Z_DEFLATED || method == 12; }
+// Stored, deflated and bzip2: the methods whose local header minizip checks when it opens an
+// entry, as the layer does with what the open kept.
+bool ChecksLocalHeader(int method) { return method == 0 || method == Z_DEFLATED || method == 12; }
 
 // The stored name as code page 936 text; null when it is taken, else why it is refused.
 const char* RefusedName(const char* raw, const unz_file_info64& info, const std::vector<unsigned char>& extra,
@@ -47,43 +48,22 @@ const char* RefusedName(const char* raw, const unz_file_info64& info, const std:
     return nullptr;
 }
 
-// Opens the entry raw, so that minizip checks its local header against the central directory,
-// and reads the local extra field while the entry is open.
-// The entry's data begins right behind the local header and its extra field.
-EPackageResult ReadLocalExtraField(CPackage& package, EntryFacts& facts, CPackageReason& reason) {
-    if (unzOpenCurrentFile3(package.m_archive, nullptr, nullptr, 1, nullptr) != UNZ_OK)
+// The entry's local header as the open found it: its data begins right behind the header and
+// its extra field, whose "UT" times replace the central directory's.
+EPackageResult TakeLocalFacts(const CPackage& package, int index, EntryFacts& facts, UnixTimeData& times,
+                              CPackageReason& reason) {
+    const size_t at = static_cast<size_t>(index);
+    ELocalHeader state = at < package.m_LocalFacts.size() ? package.m_LocalFacts[at].eHeader : ELocalHeader::Disagrees;
+    if (state == ELocalHeader::Disagrees)
         return reason.Refuse(EPackageResult::Corrupt, "its local header disagrees with the central directory");
-    facts.nDataOffset = unzGetCurrentFileZStreamPos64(package.m_archive);
-    EPackageResult rc = EPackageResult::Ok;
-    int size = unzGetLocalExtrafield(package.m_archive, nullptr, 0);
-    package.m_LocalExtra.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (size < 0 || (size > 0 && unzGetLocalExtrafield(package.m_archive, package.m_LocalExtra.data(),
-                                                       static_cast<unsigned>(size)) != size))
-        rc = reason.Refuse(EPackageResult::ReadFailed, "its local extra field cannot be read");
-    unzCloseCurrentFile(package.m_archive);
-    return rc;
-}
-
-// minizip looks for the local header at the central record's field even where the ZIP64 block
-// gives the offset, so such an entry's local header is checked here as minizip checks the
-// others: its signature, method, name length, and CRC-32 unless a data descriptor follows.
-EPackageResult CheckLocalHeader(CPackage& package, const EntryPlacement& placement, const unz_file_info64& info,
-                                EntryFacts& facts, CPackageReason& reason) {
-    LocalHeader header;
-    if (!ReadLocalHeader(*package.m_pStream, placement.nHeaderOffset, header) ||
-        header.nMethod != info.compression_method || header.nNameLength != info.size_filename ||
-        ((header.nFlags & kFlagDataDescriptor) == 0 && header.nCrc != info.crc))
-        return reason.Refuse(EPackageResult::Corrupt, "its local header disagrees with the central directory");
-    facts.nDataOffset = header.DataOffset(placement.nHeaderOffset);
-    package.m_LocalExtra.resize(header.nExtraLength);
-    uint64_t extraOffset = facts.nDataOffset - header.nExtraLength;
-    if (header.nExtraLength > 0 &&
-        package.m_pStream->ReadAt(extraOffset, package.m_LocalExtra.data(), header.nExtraLength) != header.nExtraLength)
+    if (state == ELocalHeader::ExtraCut)
         return reason.Refuse(EPackageResult::ReadFailed, "its local extra field cannot be read");
+    facts.nDataOffset = package.m_LocalFacts[at].nDataOffset;
+    times = package.m_LocalFacts[at].times;
     return EPackageResult::Ok;
 }
 
-void FillRecord(CPackage& package, int index, const unz_file_info64& info, const std::string& name,
+void FillRecord(int index, const unz_file_info64& info, const UnixTimeData& localTimes, const std::string& name,
                 tagPackageItem& item) {
     item = tagPackageItem {};
     item.nIndex = index;
@@ -94,7 +74,7 @@ void FillRecord(CPackage& package, int index, const unz_file_info64& info, const
     item.dwAttributes = EntryAttributes(host, static_cast<DWORD>(info.external_fa));
     if (EndsWithSeparator(name)) item.dwAttributes |= FILE_ATTRIBUTE_DIRECTORY;
     EntryTimes times = TimesFromDosDate(static_cast<DWORD>(info.dosDate));
-    ApplyUnixTimes(package.m_LocalExtra.data(), package.m_LocalExtra.size(), times);
+    ApplyUnixTimes(localTimes, times);
     item.ftAccessTime = times.access;
     item.ftCreationTime = times.creation;
     item.ftWriteTime = times.write;
@@ -125,12 +105,11 @@ EPackageResult ReadEntry(CPackage& package, int index, tagPackageItem& item, Ent
         return reason.Refuse(EPackageResult::Corrupt, "its place in the package is damaged");
     facts.nCompressedSize = placement.nCompressedSize;
     facts.nUncompressedSize = placement.nUncompressedSize;
-    package.m_LocalExtra.clear();
-    // minizip refuses to open an entry of a method it does not know; such an entry is described
-    // from the central directory alone and fails when it is extracted.
-    if (MinizipChecksLocalHeader(facts.nMethod)) {
-        EPackageResult rc = placement.bOffsetInZip64 ? CheckLocalHeader(package, placement, info, facts, reason)
-                                                     : ReadLocalExtraField(package, facts, reason);
+    // An entry of a method minizip does not know is described from the central directory
+    // alone, as minizip would not open it, and fails when it is extracted.
+    UnixTimeData localTimes;
+    if (ChecksLocalHeader(facts.nMethod)) {
+        EPackageResult rc = TakeLocalFacts(package, index, facts, localTimes, reason);
         if (rc != EPackageResult::Ok) return rc;
     }
     std::string name;
@@ -138,7 +117,7 @@ EPackageResult ReadEntry(CPackage& package, int index, tagPackageItem& item, Ent
     facts.bNameRefused = pszRefusal != nullptr;
     facts.pszNameRefusal = facts.bNameRefused ? pszRefusal : "";
     // A refused name is shown empty: cut or replaced characters could make it another name.
-    FillRecord(package, index, info, facts.bNameRefused ? std::string() : name, item);
+    FillRecord(index, info, localTimes, facts.bNameRefused ? std::string() : name, item);
     return EPackageResult::Ok;
 }
 }  // namespace

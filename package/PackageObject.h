@@ -1,7 +1,8 @@
-// The object behind a package handle: the open archive, the cached description of the entry
-// last described, the base directory (its name, and its descriptor once opened) and the
-// copier with its buffers. Used by one thread at a time, but for the base directory, which
-// entries written at once may share; the handle's owner frees it through ClosePackage.
+// The object behind a package handle: the open archive, what its local headers said at the
+// open, the cached description of the entry last described, the base directory (its name, and
+// its descriptor once opened) and the copier with its buffers. Used by one thread at a time,
+// but for the base directory, which entries written at once may share; the handle's owner
+// frees it through ClosePackage.
 #pragma once
 
 #include <unzip.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "package/EntryData.h"
+#include "package/LocalFacts.h"
 #include "package/Package.h"
 #include "package/PackageReason.h"
 #include "win32/base_directory.h"
@@ -29,7 +31,7 @@ struct EntryFacts {
     uint32_t nCrc { 0 };           // from the central directory
     uint64_t nCompressedSize { 0 };
     uint64_t nUncompressedSize { 0 };
-    uint64_t nDataOffset { 0 };    // of the compressed bytes, once minizip checked the local header
+    uint64_t nDataOffset { 0 };    // of the compressed bytes, once the local header was checked
 };
 
 class PackageStream;
@@ -49,7 +51,7 @@ struct CPackage {
     std::mutex m_BaseDirMutex;     // guards its opening
     qel::package::PackageStream* m_pStream { nullptr };  // the archive's reader, owned by minizip
     std::unique_ptr<qel::package::EntryCopier> m_pCopier;  // made at the first file
-    std::vector<unsigned char> m_LocalExtra;
+    std::vector<qel::package::LocalFacts> m_LocalFacts;  // of each entry, read at the open
     std::vector<unsigned char> m_CentralExtra;  // of the entry being described
     CPackageReason m_Reason;  // why the last whole-package operation failed
 };

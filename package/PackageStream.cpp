@@ -82,6 +82,12 @@ size_t PackageStream::ReadDirectAt(ZPOS64_T offset, void* buffer, size_t size) c
 }
 
 size_t PackageStream::ReadThroughWindows(ZPOS64_T position, unsigned char* out, size_t size) {
+    // Most of minizip's reads are a field of a few bytes in the window it read last.
+    if (m_pLastUsed != nullptr && position >= m_pLastUsed->start &&
+        position - m_pLastUsed->start + size <= m_pLastUsed->length) {
+        std::memcpy(out, m_pLastUsed->data.data() + (position - m_pLastUsed->start), size);
+        return size;
+    }
     size_t done = 0;
     while (done < size) {
         Window* window = WindowAt(position + done);
@@ -101,12 +107,14 @@ PackageStream::Window* PackageStream::WindowAt(ZPOS64_T position) {
     for (Window& window : m_windows) {
         if (window.Holds(position)) {
             window.lastUse = ++m_useCounter;
+            m_pLastUsed = &window;
             return &window;
         }
         if (window.lastUse < chosen->lastUse) chosen = &window;
     }
     if (!Fill(*chosen, position)) return nullptr;
     chosen->lastUse = ++m_useCounter;
+    m_pLastUsed = chosen;
     return chosen;
 }
 
