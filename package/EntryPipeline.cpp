@@ -41,11 +41,13 @@ bool EntryPipeline::Finish() {
 }
 
 // The pieces the writer takes next, in one write: those handed over that lie one after
-// another in the ring, up to its end, each full but the last.
+// another in the ring, up to its end. A piece that is not full goes alone: a write around the
+// page cache that ends unaligned falls back to the cache whole, full pieces and all.
 uint64_t EntryPipeline::ReadyRun() const {
     uint64_t untilEnd = m_sizes.size() - m_nWritten % m_sizes.size();
+    if (SizeOf(m_nWritten) != m_capacity) return 1;
     uint64_t run = 1;
-    while (run < untilEnd && m_nWritten + run < m_nHanded && SizeOf(m_nWritten + run - 1) == m_capacity) ++run;
+    while (run < untilEnd && m_nWritten + run < m_nHanded && SizeOf(m_nWritten + run) == m_capacity) ++run;
     return run;
 }
 

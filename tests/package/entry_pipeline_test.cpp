@@ -1,13 +1,22 @@
 // The pipeline's writer on its own: pieces handed over far faster than it writes them (small
 // pieces, each a write of its own into the page cache, filled by a copy) make it take many
-// at once, across every place in the ring; the file must still be every piece, in order.
+// at once, across every place in the ring; the file must still be every piece, in order. A
+// file that goes around the page cache gets its whole pieces that way even when the writer
+// takes them together with the last, unaligned one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "package/EntryPipeline.h"
 #include "package_fixture.h"
+#include "win32/base_directory.h"
 #include "win32/files.h"
 
 namespace qeltest {
@@ -46,6 +55,69 @@ TEST_F(EntryPipelineTest, WritesEveryPieceInOrderWhenItFallsBehind) {
     std::string written = Read(target);
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << "the pieces are not in the file as handed over";
+}
+// The pages of the file that lie in the page cache.
+size_t CachedPages(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    size_t pages = (static_cast<size_t>(size) + page - 1) / page;
+    void* map = size > 0 ? ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED) return 0;
+    std::vector<unsigned char> resident(pages);
+    size_t cached = 0;
+    if (::mincore(map, static_cast<size_t>(size), resident.data()) == 0)
+        for (unsigned char r : resident) cached += r & 1;
+    ::munmap(map, static_cast<size_t>(size));
+    return cached;
+}
+
+// Every piece handed over before the writer has taken the first: it then finds the rest
+// waiting side by side, the unaligned last piece among them. Only that piece may go through
+// the page cache; the whole ones before it go around it.
+TEST_F(EntryPipelineTest, OnlyTheLastUnalignedPieceGoesThroughThePageCache) {
+    constexpr size_t kCount = 8;
+    constexpr size_t kCapacity = 1024 * 1024;
+    constexpr size_t kLastSize = 1000;
+    std::filesystem::create_directories(m_base);
+    qel::BaseDirectory base;
+    ASSERT_TRUE(base.Open(m_base.c_str()));
+    HANDLE out = base.CreateNewFile("out.bin", FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    int probe = ::open(Base("out.bin").c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+    if (probe < 0) {
+        CloseHandle(out);
+        GTEST_SKIP() << "the file system of " << m_root << " has no writes around the page cache";
+    }
+    ::close(probe);
+    std::unique_ptr<unsigned char, decltype(&std::free)> ring(
+        static_cast<unsigned char*>(std::aligned_alloc(4096, kCount * kCapacity)), &std::free);
+    ASSERT_NE(ring, nullptr);
+    // The ring is filled first, so that the pieces are handed over back to back.
+    std::string expected;
+    for (size_t piece = 0; piece < kCount; ++piece) {
+        size_t size = piece + 1 == kCount ? kLastSize : kCapacity;
+        std::fill_n(ring.get() + piece * kCapacity, size, static_cast<unsigned char>('a' + piece));
+        expected += std::string(size, static_cast<char>('a' + piece));
+    }
+    bool finished = false;
+    {
+        EntryPipeline pipeline(out, ring.get(), kCount, kCapacity, kCapacity / 4);
+        for (size_t piece = 0; piece < kCount; ++piece) {
+            ASSERT_EQ(pipeline.Buffer(), ring.get() + piece * kCapacity) << "piece " << piece;
+            ASSERT_TRUE(pipeline.Hand(piece + 1 == kCount ? kLastSize : kCapacity)) << "piece " << piece;
+        }
+        finished = pipeline.Finish();
+    }
+    CloseHandle(out);
+    EXPECT_TRUE(finished);
+    // Looked at before the file is read back, which brings every page into the cache.
+    size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_LE(CachedPages(Base("out.bin")), (kLastSize + page - 1) / page)
+        << "whole pieces went through the page cache with the last one";
+    EXPECT_TRUE(Read(Base("out.bin")) == expected) << "the pieces are not in the file as handed over";
 }
 }  // namespace
 }  // namespace qeltest
