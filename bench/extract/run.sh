@@ -9,7 +9,9 @@
 # inside the build directory: the project's own file system, the disk users install to);
 # BENCH_TMPFS=1 puts it on a tmpfs instead, and the output says which. Every tree is removed
 # and synced before the next run, outside the timing. Prints for each tool the median wall
-# time, its ratio to bsdtar and to the floor on the same threads, the median CPU time (user +
+# time, its ratio to bsdtar and to the floor on the same threads (for qel-extract also to its
+# reach: the floor on as many threads plus the bound's inflating shared among them, or the bound
+# alone for the one large entry, which no threads can share), the median CPU time (user +
 # system), system time and peak resident memory, measured by GNU time; then the bound: ISA-L,
 # the layer's engine, inflating the data to nowhere in the layer's 256 KiB pieces, with the
 # CRC-32 that the layer takes and without it, timed as every tool is, as a whole process by
@@ -92,7 +94,7 @@ for package in large many; do
   n=$(median <"$work/bare.times")
   up=$(median <"$work/startup.times")
   echo "== $package.zip on $fs: median of $runs runs (ratio: wall to bsdtar's; floor-N: the tree from memory on N threads)"
-  printf '  %-18s %8s %7s %7s %8s %8s %10s %8s\n' tool wall ratio "/ floor" cpu sys "peak RSS" "/ bound"
+  printf '  %-18s %8s %7s %7s %8s %8s %10s %8s %8s\n' tool wall ratio "/ floor" cpu sys "peak RSS" "/ bound" "/ reach"
   for tool in "${tools[@]}"; do
     wall=$(column_median 1 "$work/$tool.times")
     cpu=$(column_median 2 "$work/$tool.times")
@@ -102,9 +104,17 @@ for package in large many; do
     case "$tool" in qel-extract-*) same=floor-${tool#qel-extract-} ;; bsdtar-2cores) same=floor-2cores ;; esac
     byfloor=-
     [ -n "$same" ] && byfloor=$(awk "BEGIN { printf \"%.2f\", $wall / $(column_median 1 "$work/$same.times") }")
-    printf '  %-18s %7.2fs %7.2f %7s %7.2fs %7.2fs %6.1f MiB %8.2f\n' "$tool" "$wall" \
+    # What the threads could reach on many files: the floor's own time with the inflating of
+    # the bound shared among them. One entry cannot be shared: its reach is the bound.
+    reach=-
+    case "$package:$tool" in
+      many:qel-extract-2cores) reach=$(awk "BEGIN { printf \"%.2f\", $wall / ($(column_median 1 "$work/floor-2cores.times") + $b / 2) }") ;;
+      many:qel-extract-*) reach=$(awk "BEGIN { printf \"%.2f\", $wall / ($(column_median 1 "$work/$same.times") + $b / ${tool#qel-extract-}) }") ;;
+      large:qel-extract-*) reach=$(awk "BEGIN { printf \"%.2f\", $wall / $b }") ;;
+    esac
+    printf '  %-18s %7.2fs %7.2f %7s %7.2fs %7.2fs %6.1f MiB %8.2f %8s\n' "$tool" "$wall" \
       "$(awk "BEGIN { print $wall / $reference }")" "$byfloor" "$cpu" "$sys" "$(awk "BEGIN { print $rss / 1024 }")" \
-      "$(awk "BEGIN { print $wall / $b }")"
+      "$(awk "BEGIN { print $wall / $b }")" "$reach"
     case "$tool" in
       qel-extract-[0-9] | qel-extract-[0-9][0-9]) echo "$package ${tool#qel-extract-} $wall $reference $b $(column_median 1 "$work/floor-${tool#qel-extract-}.times")" >>"$plot" ;;
     esac
@@ -140,7 +150,8 @@ set title "many.zip: 20,000 files"
 plot "$plot" using 2:(strcol(1) eq "many" ? \$3 : 1/0) with linespoints lw 2 pt 7 title "qel-extract", \
      "" using 2:(strcol(1) eq "many" ? \$4 : 1/0) with lines dt 2 lw 2 title "bsdtar", \
      "" using 2:(strcol(1) eq "many" ? \$5 : 1/0) with lines dt 3 lw 2 title "ISA-L + CRC, no files", \
-     "" using 2:(strcol(1) eq "many" ? \$6 : 1/0) with linespoints dt 4 lw 2 pt 6 title "floor: the files from memory"
+     "" using 2:(strcol(1) eq "many" ? \$6 : 1/0) with linespoints dt 4 lw 2 pt 6 title "floor: the files from memory", \
+     "" using 2:(strcol(1) eq "many" ? \$6 + \$5 / \$2 : 1/0) with linespoints dt 5 lw 1 pt 4 title "reach: the floor + the bound shared by the threads"
 unset multiplot
 PLOT
 echo "drew docs/install-scaling.png"
