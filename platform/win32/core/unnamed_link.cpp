@@ -23,8 +23,9 @@ bool DirectoryStillThere(int directory) {
 }  // namespace
 
 // The descriptor's entry in /proc leads to the file itself, which any process may link; where
-// /proc is missing, AT_EMPTY_PATH links the descriptor directly, which the kernel allows only
-// with the privilege to read any directory, and refuses with ENOENT otherwise.
+// /proc is missing, AT_EMPTY_PATH links the descriptor directly, which older kernels allow only
+// with the privilege to read any directory (newer ones also to the file's own opener), and
+// refuse with ENOENT otherwise.
 UnnamedLink LinkUnnamedFile(int fd, int directory, const std::string& leaf) {
     char path[32];
     std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
