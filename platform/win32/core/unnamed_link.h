@@ -8,7 +8,8 @@ namespace qel {
 enum class UnnamedLink {
     Linked,
     Taken,       // something is at the name already
-    NotOffered,  // no way to name a descriptor here: no /proc, and no privilege to link it where the kernel asks for one
+    NotOffered,  // no way to name a descriptor here: no /proc, and no privilege to link it
+                 // where the kernel asks for one
     Failed,      // errno says why
 };
 
