@@ -74,6 +74,23 @@ size_t CachedPages(const std::string& path) {
     return cached;
 }
 
+// Whether a page written with O_DIRECT in the directory stays out of the page cache: not so
+// where the file system has no such writes, nor on a tmpfs, whose pages are the file.
+bool WritesGoAroundTheCache(const std::string& directory) {
+    std::string probe = directory + "/probe.bin";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_DIRECT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    void* bytes = std::aligned_alloc(page, page);
+    std::fill_n(static_cast<unsigned char*>(bytes), page, 'p');
+    bool written = ::write(fd, bytes, page) == static_cast<ssize_t>(page);
+    std::free(bytes);
+    ::close(fd);
+    bool around = written && CachedPages(probe) == 0;
+    ::unlink(probe.c_str());
+    return around;
+}
+
 // Every piece handed over before the writer has taken the first: it then finds the rest
 // waiting side by side, the unaligned last piece among them. Only that piece may go through
 // the page cache; the whole ones before it go around it.
@@ -82,16 +99,12 @@ TEST_F(EntryPipelineTest, OnlyTheLastUnalignedPieceGoesThroughThePageCache) {
     constexpr size_t kCapacity = 1024 * 1024;
     constexpr size_t kLastSize = 1000;
     std::filesystem::create_directories(m_base);
+    if (!WritesGoAroundTheCache(m_base.string()))
+        GTEST_SKIP() << "writes on the file system of " << m_root << " do not go around the page cache";
     qel::BaseDirectory base;
     ASSERT_TRUE(base.Open(m_base.c_str()));
     HANDLE out = base.CreateNewFile("out.bin", FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    int probe = ::open(Base("out.bin").c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
-    if (probe < 0) {
-        CloseHandle(out);
-        GTEST_SKIP() << "the file system of " << m_root << " has no writes around the page cache";
-    }
-    ::close(probe);
     std::unique_ptr<unsigned char, decltype(&std::free)> ring(
         static_cast<unsigned char*>(std::aligned_alloc(4096, kCount * kCapacity)), &std::free);
     ASSERT_NE(ring, nullptr);
