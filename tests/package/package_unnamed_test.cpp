@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "package_fixture.h"
+#include "support/filtered_child.h"
 #include "support/syscall_refusal.h"
 
 namespace fs = std::filesystem;
@@ -93,19 +95,9 @@ TEST_F(PackageUnnamedTest, EveryWayOfNamingGivesOneTree) {
     };
     for (const Way& way : ways) {
         fs::remove_all(m_base);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(30);  // an extraction that hangs ends the child, and the case fails
-            if (!way.refusals.empty() && !RefuseSyscalls(way.refusals)) ::_exit(3);
-            ExpectOneTree();
-            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << way.name << ": ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 3) << way.name << ": the filter could not be set";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << way.name;
+        std::function<bool()> filter;
+        if (!way.refusals.empty()) filter = [&] { return RefuseSyscalls(way.refusals); };
+        ExpectChildPasses(way.name, 30, filter, [&] { ExpectOneTree(); });
     }
 }
 }  // namespace

@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/syscall_refusal.h"
+#include "support/filtered_child.h"
 #include "support/temp_dir.h"
 #include "win32/base_directory.h"
 #include "win32/errors.h"
@@ -214,19 +216,9 @@ TEST(BaseDirectoryUnnamed, RefusalsAreToldAndNamedFilesStillWork) {
     };
     for (const Refusal& refusal : refusals) {
         TempDir dir;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(20);  // a call that hangs ends the child, and the case fails
-            if (!refusal.calls.empty() && !qeltest::RefuseSyscalls(refusal.calls)) ::_exit(3);
-            ExpectOffered(dir.path(), refusal.offered);
-            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << refusal.name << ": ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 3) << refusal.name << ": the filter could not be set";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << refusal.name;
+        std::function<bool()> filter;
+        if (!refusal.calls.empty()) filter = [&] { return qeltest::RefuseSyscalls(refusal.calls); };
+        qeltest::ExpectChildPasses(refusal.name, 20, filter, [&] { ExpectOffered(dir.path(), refusal.offered); });
     }
 }
 }  // namespace

@@ -17,7 +17,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 
+#include "support/filtered_child.h"
 #include "support/temp_dir.h"
 #include "win32/base_directory.h"
 #include "win32/errors.h"
@@ -85,19 +87,9 @@ TEST(BaseDirectoryWalk, LinksAreRefusedWithOpenat2AndWithoutIt) {
     const Resolution resolutions[] = {{"openat2", 0}, {"no openat2 (ENOSYS)", ENOSYS}, {"openat2 refused (EPERM)", EPERM}};
     for (const Resolution& resolution : resolutions) {
         TempDir dir;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(20);  // a walk that hangs ends the child, and the case fails
-            if (resolution.openat2Error != 0 && !FilterOpenat2(resolution.openat2Error)) ::_exit(3);
-            ExpectConfinement(dir.path());
-            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << resolution.name << ": ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 3) << resolution.name << ": the filter could not be set";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << resolution.name;
+        std::function<bool()> filter;
+        if (resolution.openat2Error != 0) filter = [&] { return FilterOpenat2(resolution.openat2Error); };
+        qeltest::ExpectChildPasses(resolution.name, 20, filter, [&] { ExpectConfinement(dir.path()); });
     }
 }
 }  // namespace
