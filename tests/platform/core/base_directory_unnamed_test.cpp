@@ -213,6 +213,8 @@ TEST(BaseDirectoryUnnamed, RefusalsAreToldAndNamedFilesStillWork) {
         {"no /proc", {{SYS_linkat, ENOENT, 4, AT_SYMLINK_FOLLOW, AT_SYMLINK_FOLLOW}},
          HasCapability(2 /* CAP_DAC_READ_SEARCH */) ? Offered::Named : Offered::NoName},
         {"no /proc and no privilege", {{SYS_linkat, ENOENT}}, Offered::NoName},
+        // A kernel that lets only the privileged link a descriptor directly: named through /proc.
+        {"no direct link", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH, AT_EMPTY_PATH}}, Offered::Named},
     };
     for (const Refusal& refusal : refusals) {
         TempDir dir;
