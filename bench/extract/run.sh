@@ -3,8 +3,8 @@
 # BUILD_DIR defaults to build/ of the source tree): qel-extract on 1, 2, 4 and 8 threads
 # (QEL_INSTALL_THREADS) against bsdtar, unzip and miniunzip on one ~1 GiB deflated entry and on
 # ~20,000 small files, alternating, RUNS runs each (default 5); beside them the floor: the same
-# tree's files written from memory on as many threads, created aside, stamped and renamed as
-# qel-extract does (qel-write-floor), and a two-core row (taskset -c 0,1: qel-extract on its
+# tree's files written from memory on as many threads, each made without a name, stamped and
+# linked at its target as qel-extract does (qel-write-floor), and a two-core row (taskset -c 0,1: qel-extract on its
 # default threads, the floor on two, bsdtar). The output goes to BENCH_DIR (default a directory
 # inside the build directory: the project's own file system, the disk users install to);
 # BENCH_TMPFS=1 puts it on a tmpfs instead, and the output says which. Every tree is removed

@@ -7,8 +7,8 @@
 #   many   about 20,000 files of 8 to 64 KiB
 # (bench/extract/make_packages.py builds both), served by nginx on 127.0.0.1; beside them a
 # two-core row (taskset -c 0,1 on both sides, lobby on its default threads) and the floor: the
-# package's tree written from memory on as many threads, created aside and renamed
-# (qel-write-floor). They are run alternately, RUNS times each (default 5); each run starts
+# package's tree written from memory on as many threads, each file made without a name and
+# linked at its target (qel-write-floor). They are run alternately, RUNS times each (default 5); each run starts
 # from an empty download and install directory, removed and synced outside the timing, inside
 # the build directory: the project's own file system, the disk users install to
 # (BENCH_TMPFS=1: a tmpfs instead, and the output says so). Prints the median wall time of
