@@ -4,10 +4,10 @@
 // the extraction takes to keep its targets whole: the parent reached with one confined openat2
 // (the directories made first, in the archive's order), each file made without a name
 // (O_TMPFILE), written in 1 MiB pieces, stamped on its descriptor and linked at its target's
-// name through /proc/self/fd; a target that is there already gets the file linked beside it
-// and renamed over it. A thread takes a run of consecutive entries of one directory at a time
-// (up to 16 MiB), so that the threads rarely share a directory. "inplace" writes each file
-// under its own name at once. Nothing is read, inflated or checked: what is left is the file
+// name (the descriptor itself, or through /proc/self/fd where the kernel refuses that); a
+// target that is there already gets the file linked beside it and renamed over it. A thread
+// takes a run of consecutive entries of one directory at a time (up to 16 MiB), so that the
+// threads rarely share a directory. "inplace" writes each file under its own name at once. Nothing is read, inflated or checked: what is left is the file
 // system's own work. Prints the seconds taken and the bytes written.
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -84,15 +84,27 @@ bool MakeDirectories(int base, const std::vector<std::string>& directories) {
     return true;
 }
 
+// Links the descriptor at the name: directly (AT_EMPTY_PATH), or through /proc/self/fd where
+// the kernel refuses that, as the extraction does.
+int LinkAt(int fd, int directory, const std::string& name) {
+    static std::atomic<bool> directRefused { false };
+    if (!directRefused) {
+        int rc = ::linkat(fd, "", directory, name.c_str(), AT_EMPTY_PATH);
+        if (rc == 0 || errno != ENOENT) return rc;
+        directRefused = true;
+    }
+    char path[32];
+    std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, path, directory, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
 // The file, written and stamped, at its name: linked there when the name is free, else linked
 // beside it and renamed over it.
 bool LinkIntoPlace(int fd, int directory, const File& file, unsigned long long serial) {
-    char path[32];
-    std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, path, directory, file.leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (LinkAt(fd, directory, file.leaf) == 0) return true;
     if (errno != EEXIST) return false;
     std::string aside = ".floor" + std::to_string(serial);
-    if (::linkat(AT_FDCWD, path, directory, aside.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    if (LinkAt(fd, directory, aside) != 0) return false;
     return ::renameat(directory, aside.c_str(), directory, file.leaf.c_str()) == 0;
 }
 
