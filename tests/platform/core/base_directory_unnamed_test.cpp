@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,11 +142,16 @@ TEST(BaseDirectoryUnnamed, IsANewFileOfTheFolderOnceNamed) {
     EXPECT_EQ(b.Names(), std::vector<std::string> {"target"});
 }
 
-bool HasCapability(int capability) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> capability) & 1;
-    return false;
+// Whether this kernel lets this process link a descriptor of its own directly (AT_EMPTY_PATH):
+// newer kernels let the file's opener, older ones only the privilege to read any directory.
+bool LinksDescriptorsDirectly(const fs::path& directory) {
+    int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    fs::path probe = directory / "probe";
+    bool linked = ::linkat(fd, "", AT_FDCWD, probe.c_str(), AT_EMPTY_PATH) == 0;
+    ::close(fd);
+    if (linked) ::unlink(probe.c_str());
+    return linked;
 }
 
 // What a refused environment comes to in the folder.
@@ -209,9 +213,9 @@ TEST(BaseDirectoryUnnamed, RefusalsAreToldAndNamedFilesStillWork) {
         {"a file system without them (EOPNOTSUPP)", {{SYS_openat, EOPNOTSUPP, 2, kUnnamed, kUnnamed}}, Offered::NoFile},
         {"a kernel without them (EISDIR)", {{SYS_openat, EISDIR, 2, kUnnamed, kUnnamed}}, Offered::NoFile},
         // The link through /proc refused as a missing /proc refuses it: the descriptor is linked
-        // directly, where the privilege to read any directory allows it.
+        // directly, where the kernel allows it to this process.
         {"no /proc", {{SYS_linkat, ENOENT, 4, AT_SYMLINK_FOLLOW, AT_SYMLINK_FOLLOW}},
-         HasCapability(2 /* CAP_DAC_READ_SEARCH */) ? Offered::Named : Offered::NoName},
+         LinksDescriptorsDirectly(TempDir().path()) ? Offered::Named : Offered::NoName},
         {"no /proc and no privilege", {{SYS_linkat, ENOENT}}, Offered::NoName},
         // A kernel that lets only the privileged link a descriptor directly: named through /proc.
         {"no direct link", {{SYS_linkat, ENOENT, 4, AT_EMPTY_PATH, AT_EMPTY_PATH}}, Offered::Named},
