@@ -151,7 +151,7 @@ plot "$plot" using 2:(strcol(1) eq "many" ? \$3 : 1/0) with linespoints lw 2 pt 
      "" using 2:(strcol(1) eq "many" ? \$4 : 1/0) with lines dt 2 lw 2 title "bsdtar", \
      "" using 2:(strcol(1) eq "many" ? \$5 : 1/0) with lines dt 3 lw 2 title "ISA-L + CRC, no files", \
      "" using 2:(strcol(1) eq "many" ? \$6 : 1/0) with linespoints dt 4 lw 2 pt 6 title "floor: the files from memory", \
-     "" using 2:(strcol(1) eq "many" ? \$6 + \$5 / \$2 : 1/0) with linespoints dt 5 lw 1 pt 4 title "reach: the floor + the bound shared by the threads"
+     "" using 2:(strcol(1) eq "many" ? \$6 + \$5 / \$2 : 1/0) with linespoints dt 5 lw 2 pt 4 lc rgb "dark-red" title "reach: floor + bound / threads"
 unset multiplot
 PLOT
 echo "drew docs/install-scaling.png"
