@@ -48,7 +48,7 @@ public:
         if (!m_base.OpenFolder(directory.c_str(), m_folder)) return Refuse(pReason, directory, LastErrorSentence().c_str());
         // A name of its own must fit whether or not the file needs one: the entry's result
         // does not hang on what the file system offers.
-        if (!FitsPath(package.m_strBaseDir + directory + TemporaryName()))
+        if (package.m_strBaseDir.size() + directory.size() + kTemporaryNameLength >= MAX_PATH)
             return Refuse(pReason, directory, "no name of its own fits 259 characters");
         if (m_bAllowUnnamed) {
             m_hFile = m_folder.CreateUnnamedFile(attributes);
@@ -58,16 +58,11 @@ public:
             }
             if (GetLastError() != ERROR_NOT_SUPPORTED) return Refuse(pReason, directory, LastErrorSentence().c_str());
         }
-        for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-            std::string name = TemporaryName();
+        bool created = UnderFreshName([&](const std::string& name) {
             m_hFile = m_folder.CreateNewFile(name.c_str(), attributes);
-            if (m_hFile != INVALID_HANDLE_VALUE) {
-                m_strName = name;
-                return true;
-            }
-            if (GetLastError() != ERROR_FILE_EXISTS) break;
-        }
-        return Refuse(pReason, directory, LastErrorSentence().c_str());
+            return m_hFile != INVALID_HANDLE_VALUE;
+        });
+        return created || Refuse(pReason, directory, LastErrorSentence().c_str());
     }
 
     HANDLE Handle() const { return m_hFile; }
@@ -105,17 +100,24 @@ public:
     }
 
 private:
-    // The target's name is taken: a temporary one beside it.
-    bool NameAside() {
+    // Gives the file a fresh temporary name by tryName, stepping over names already taken;
+    // keeps the name it took.
+    template <typename TryName>
+    bool UnderFreshName(TryName tryName) {
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string name = TemporaryName();
-            if (m_folder.NameUnnamedFile(m_hFile, name.c_str())) {
-                m_strName = name;
+            if (tryName(name)) {
+                m_strName = std::move(name);
                 return true;
             }
             if (GetLastError() != ERROR_FILE_EXISTS) return false;
         }
         return false;
+    }
+
+    // The target's name is taken: a temporary one beside it.
+    bool NameAside() {
+        return UnderFreshName([&](const std::string& name) { return m_folder.NameUnnamedFile(m_hFile, name.c_str()); });
     }
 
     Sealed CloseAside() {

@@ -21,6 +21,7 @@ std::mt19937_64& ThreadGenerator() {
 std::string TemporaryName() {
     char name[32];
     std::snprintf(name, sizeof(name), "~qel%016llX.tmp", static_cast<unsigned long long>(ThreadGenerator()()));
+    static_assert(kPrefix.size() + 16 + kSuffix.size() == kTemporaryNameLength);
     return name;
 }
 

@@ -4,10 +4,14 @@
 // them all beforehand, as it could take every name of a counter. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace qel::package {
+// The length of every name TemporaryName gives.
+constexpr size_t kTemporaryNameLength = 4 + 16 + 4;
+
 // A fresh random name, from a generator of the calling thread's own.
 std::string TemporaryName();
 
